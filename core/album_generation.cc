@@ -1,0 +1,52 @@
+#include "core/album_generation.h"
+
+#include <string>
+
+#include "core/platform/files.h"
+#include "core/shared_strings.h"
+
+namespace album {
+
+AlbumPaths::AlbumPaths(std::string outputPath)
+    : output_path_(std::move(outputPath)), root_(ParentFolder(output_path_)) {}
+
+std::string AlbumPaths::Folder(std::string_view word) const { return JoinPath(root_, word); }
+
+std::string AlbumPaths::NumberedImage(std::string_view word, int number) const {
+  return FileIn(word, std::to_string(number) + ".jpg");
+}
+
+std::string AlbumPaths::FileIn(std::string_view word, std::string_view name) const {
+  return JoinPath(Folder(word), name);
+}
+
+std::string AlbumPaths::RootFile(std::string_view name) const { return JoinPath(root_, name); }
+
+void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) const {
+  for (const std::string_view word : words) CreateFolder(Folder(word));
+}
+
+void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {
+  constexpr int kTileCount = 16;
+  for (int tile = 0; tile < kTileCount; ++tile) {
+    builder.RenderBorderTile(paths.NumberedImage(kBorderFolder, tile), tile);
+  }
+}
+
+bool ResultDocument::Begin(const StyleSettings& settings) {
+  return document_.CreateNew() &&
+         document_.CreateCollection(settings.collection_title, settings.collection_desc);
+}
+
+bool ResultDocument::AddPhoto() { return document_.AddPhoto(); }
+
+void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
+  document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
+  document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
+}
+
+bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
+  return style.WriteStyle(document_) && document_.Save(outputPath);
+}
+
+}  // namespace album

@@ -1,0 +1,62 @@
+// Steps every layout's generator takes in the same way: the album's paths
+// beside the output path, its folders, the sixteen frame tiles and the
+// result document.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/album_builder.h"
+#include "core/config_document.h"
+
+namespace album {
+
+// Where the files of one album go: folders under the album root, which is
+// the folder of the result file.
+class AlbumPaths {
+ public:
+  explicit AlbumPaths(std::string outputPath);
+
+  const std::string& output_path() const { return output_path_; }
+  const std::string& root() const { return root_; }
+
+  // root/word
+  std::string Folder(std::string_view word) const;
+  // root/word/N.jpg: images, thumbnails and tiles are named by their number.
+  std::string NumberedImage(std::string_view word, int number) const;
+  // root/word/name
+  std::string FileIn(std::string_view word, std::string_view name) const;
+  // root/name
+  std::string RootFile(std::string_view name) const;
+
+  void CreateFolders(std::initializer_list<std::string_view> words) const;
+
+ private:
+  std::string output_path_;
+  std::string root_;
+};
+
+// Renders the sixteen frame tiles into the border folder, whatever the style.
+void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths);
+
+// The result file of a run: the collection, one element per photo whose
+// `path` holds the photo's index, and the style.
+class ResultDocument {
+ public:
+  // Starts the document with its collection element.
+  bool Begin(const StyleSettings& settings);
+  // Appends the next photo element.
+  bool AddPhoto();
+  // Sets the photo element's `path` (the index) and `title`. A failure is
+  // not reported here: it leaves the document failed, so the next AddPhoto
+  // or Finish fails.
+  void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
+  // Appends the style element and saves the file.
+  bool Finish(const StyleSettings& style, const std::string& outputPath);
+
+ private:
+  ConfigDocument document_;
+};
+
+}  // namespace album

@@ -1,0 +1,59 @@
+// Reader and writer of the configuration vocabulary: a `collection` root with
+// `title` and `desc`, its `photo` children (`title`, `path`) and one `style`
+// child with the 35 style attributes. The same vocabulary serves the
+// configuration the parent writes and the result file a run saves.
+//
+// Every operation reports success as true. A failure (other than an absent
+// style attribute, or a photo count query) returns the object to Idle, after
+// which everything but CreateNew and Open fails, so a caller may skip a
+// result and still see the failure at the next step it tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace album {
+
+enum class ConfigState { Idle, Building, Loaded };
+
+class ConfigDocument {
+ public:
+  ConfigDocument();
+  ~ConfigDocument();
+  ConfigDocument(const ConfigDocument&) = delete;
+  ConfigDocument& operator=(const ConfigDocument&) = delete;
+
+  ConfigState state() const { return state_; }
+
+  // Building a result document.
+  bool CreateNew();
+  bool CreateCollection(const std::string& title, const std::string& desc);
+  bool AddPhoto();
+  bool SetPhotoAttribute(const std::string& name, const std::string& value);
+  bool CreateStyle();
+  bool SetStyleAttribute(const std::string& name, const std::string& value);
+  bool SetStyleIntAttribute(const std::string& name, int value);
+  // Writes UTF-8 with a declaration through a temporary file renamed over
+  // `path`, so a failed save leaves no partial or stray file behind.
+  bool Save(const std::string& path);
+
+  // Reading a configuration.
+  bool Open(const std::string& path, bool wantPhotos, bool wantStyle);
+  bool GetCollectionInfo(std::string& title, std::string& desc);
+  int GetPhotoCount() const;
+  bool GetPhoto(int index, std::string& title, std::string& path);
+  // An absent attribute gives false but leaves the object Loaded and the
+  // output untouched.
+  bool GetStyleString(const std::string& name, std::string& value);
+  bool GetStyleInt(const std::string& name, int& value);
+
+ private:
+  struct Dom;  // the libxml2 tree and the element references held into it
+
+  bool Fail();
+
+  ConfigState state_ = ConfigState::Idle;
+  std::unique_ptr<Dom> dom_;
+};
+
+}  // namespace album

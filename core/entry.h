@@ -1,0 +1,42 @@
+// The run shared by the five programs: split the command line, check the
+// launch token, load the configuration, hand the album to the layout's
+// generator, delete the configuration, return the exit code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/album_builder.h"
+
+namespace album {
+
+enum ExitCode : int {
+  Success = 0,
+  TooFewArguments = 1,
+  LaunchTokenMismatch = 2,
+  LoadFailed = 3,
+  GenerateFailed = 4,
+};
+
+// A layout's GenerateAlbum: writes the album beside `outputPath`. False when
+// building or saving the result document failed.
+using AlbumGenerator = bool (*)(AlbumBuilder& builder, const std::string& outputPath,
+                                bool makeThumbnails);
+
+// Cuts a command line at double quotes (there is no escape). Every stretch
+// followed by a quote becomes a segment once trimmed of space, tab, LF, VT,
+// FF and CR, unless nothing is left; text after the last quote is dropped.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// The command-line text the run expects: argv[1] ... each wrapped in double
+// quotes, joined by single spaces.
+std::string CommandLineFromArguments(int argc, const char* const* argv);
+
+// One whole run over a command-line text; returns the exit code.
+int RunAlbum(std::string_view commandLine, AlbumGenerator generate);
+
+// main() of every program.
+int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate);
+
+}  // namespace album

@@ -1,0 +1,85 @@
+// The machinery every page writer shares: a page file written under the
+// line rule, expansion of template text, marker tests and line arrays.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/album_builder.h"
+#include "core/shared_strings.h"
+
+namespace album {
+
+using LineArray = std::span<const std::string_view>;
+
+// A page file. Text goes through the line rule: "%%" becomes "%", every line
+// feed reaches the disk as CR LF. The page is written to a temporary file in
+// the same folder and renamed over `path` by Close(), so a page is either
+// whole or absent.
+class PageFile {
+ public:
+  explicit PageFile(const std::string& path);  // check is_open()
+  ~PageFile();                                  // discards an unclosed page
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  bool is_open() const;
+  void WritePageText(std::string_view text);
+  void Close();
+
+ private:
+  std::string path_;
+  std::string temp_path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// Writes one page from template text, expanding it with the run's settings.
+class PageWriter {
+ public:
+  PageWriter(PageFile& file, StyleSettings& settings) : file_(file), settings_(settings) {}
+
+  StyleSettings& settings() { return settings_; }
+
+  // Expands `text` and writes it as it stands (line feeds included).
+  void WriteExpanded(std::string text);
+  // Expands `line` and writes it followed by a line feed.
+  void WriteExpandedLine(std::string_view line);
+  // Writes `line` unexpanded, followed by a line feed.
+  void WriteLine(std::string_view line);
+
+ private:
+  PageFile& file_;
+  StyleSettings& settings_;
+};
+
+// Opens the page at `path` and hands it to `write`. A page that cannot be
+// opened is skipped: `write` does not run and the settings stay untouched.
+void WritePage(const std::string& path, StyleSettings& settings,
+               const std::function<void(PageWriter&)>& write);
+
+// Appends every element of `lines`, each followed by a line feed.
+void AppendLines(std::string& block, LineArray lines);
+
+// The first marker of `order` whose text occurs anywhere in `text`.
+std::optional<Marker> FindMarker(std::string_view text, std::span<const Marker> order);
+
+// Whether a page template's lines are tested for markers as stored or after
+// their placeholders are expanded (a marker brought in by a value then counts).
+enum class MarkerTest { BeforeExpansion, AfterExpansion };
+
+// Walks a page template. A line holding a marker of `order` is not written:
+// `onMarker` writes its block (or nothing). Every other line is expanded and
+// written followed by a line feed.
+void WriteTemplate(PageWriter& page, LineArray pageTemplate, MarkerTest test,
+                   std::span<const Marker> order,
+                   const std::function<void(Marker)>& onMarker);
+
+// A header marker's block: `line` expanded and written with a line feed when
+// `shown` (its text is not empty), else nothing.
+void WriteHeaderLine(PageWriter& page, bool shown, std::string_view line);
+
+}  // namespace album

@@ -1,0 +1,23 @@
+// File-system helpers: path splitting and joining, folders, deletion.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace album {
+
+// The part of `path` before its last "/". "." when there is no "/"; empty
+// when the only "/" is the first character.
+std::string ParentFolder(std::string_view path);
+
+// `folder` + "/" + `name`.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// Creates a folder (mode 0755, umask applies). An existing folder, or one
+// that cannot be made, is not reported.
+void CreateFolder(const std::string& path);
+
+// Deletes a file; failure is not reported.
+void DeleteFile(const std::string& path);
+
+}  // namespace album

@@ -1,0 +1,40 @@
+// Texts every layout shares: folder words, separators, the whole-line markers
+// and the placeholder names. Defined once, here.
+#pragma once
+
+#include <string_view>
+
+namespace album {
+
+// Folders of an album, under the album root.
+inline constexpr std::string_view kImagesFolder = "images";
+inline constexpr std::string_view kThumbsFolder = "thumbs";
+inline constexpr std::string_view kBorderFolder = "border";
+inline constexpr std::string_view kPagesFolder = "pages";
+inline constexpr std::string_view kAdvancedFolder = "advanced";
+
+// Separator of file-system paths, and of the relative links inside pages.
+inline constexpr std::string_view kPathSeparator = "/";
+inline constexpr std::string_view kLinkSeparator = "/";
+
+// Names of the configuration vocabulary.
+inline constexpr std::string_view kCollectionElement = "collection";
+inline constexpr std::string_view kPhotoElement = "photo";
+inline constexpr std::string_view kStyleElement = "style";
+inline constexpr std::string_view kTitleAttribute = "title";
+inline constexpr std::string_view kDescAttribute = "desc";
+inline constexpr std::string_view kPathAttribute = "path";
+
+// Whole-line markers: a template line holding one is replaced by a block.
+enum class Marker {
+  Navigation,
+  TableContent,
+  TableMainImage,
+  HeaderCollectionTitle,
+  HeaderCollectionDescription,
+  HeaderPhotoTitle,
+};
+
+std::string_view MarkerText(Marker marker);
+
+}  // namespace album

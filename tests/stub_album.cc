@@ -1,0 +1,24 @@
+// A program on the real entry point whose generator only writes the result
+// document, so the process-level behaviour can be tested without a layout.
+#include "core/album_generation.h"
+#include "core/entry.h"
+#include "core/shared_strings.h"
+
+namespace {
+
+bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPath,
+                       bool makeThumbnails) {
+  const album::AlbumPaths paths(outputPath);
+  if (makeThumbnails) paths.CreateFolders({album::kThumbsFolder});
+  album::ResultDocument result;
+  if (!result.Begin(builder.settings)) return false;
+  for (int i = 0; i < builder.PhotoCount(); ++i) {
+    if (!result.AddPhoto()) return false;
+    result.SetPhotoAttributes(i, builder.photos[i]);
+  }
+  return result.Finish(builder.settings, outputPath);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return album::AlbumMain(argc, argv, GenerateStubAlbum); }

@@ -1,0 +1,222 @@
+#include "tests/support/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <vips/vips8>
+
+extern char** environ;
+
+namespace album::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+void StartVips() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (VIPS_INIT("album_tests") != 0) throw std::runtime_error("libvips did not start");
+  });
+}
+
+std::string EscapeXml(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "album-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ProgramPath(const std::string& name) { return std::string(ALBUM_BIN_DIR) + "/" + name; }
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string LaunchToken() { return ALBUM_TEST_TOKEN; }
+
+std::string FixturePath(const std::string& relative) {
+  return std::string(ALBUM_FIXTURE_DIR) + "/" + relative;
+}
+
+std::string CorpusPhoto(const std::string& name) {
+  const std::string path = std::string(ALBUM_CORPUS_DIR) + "/" + name;
+  return fs::exists(path) ? path : std::string();
+}
+
+std::string TestConfig::ToXml() const {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  xml += "<collection title=\"" + EscapeXml(title) + "\" desc=\"" + EscapeXml(desc) + "\">\n";
+  for (const TestPhoto& photo : photos) {
+    xml += "  <photo title=\"" + EscapeXml(photo.title) + "\" path=\"" + EscapeXml(photo.path) +
+           "\"/>\n";
+  }
+  xml += "  <style";
+  for (const auto& [key, value] : style) xml += " " + key + "=\"" + EscapeXml(value) + "\"";
+  xml += "/>\n</collection>\n";
+  return xml;
+}
+
+std::map<std::string, std::string> DefaultStyle() {
+  return {
+      {"preset_version", "1"},
+      {"preset_name", "Test"},
+      {"preset_desc", "A test style"},
+      {"preset_builder", "tests"},
+      {"font_name", "Verdana"},
+      {"font_color", "255"},       // #ff0000
+      {"font_size1", "4"},
+      {"font_size2", "3"},
+      {"font_size3", "2"},
+      {"font_size4", "2"},
+      {"font_size5", "1"},
+      {"photo_quality", "90"},
+      {"photo_width", "640"},
+      {"photo_height", "480"},
+      {"back_color", "16777215"},  // #ffffff
+      {"table_columns", "3"},
+      {"table_rows", "2"},
+      {"table_width", "150"},
+      {"table_height", "130"},
+      {"table_spacing", "4"},
+      {"table_padding", "2"},
+      {"table_back_color", "12632256"},  // #c0c0c0
+      {"table_border_size", "1"},
+      {"table_border_style", "1"},
+      {"table_border_color", "8421504"},     // #808080
+      {"table_item_back_color", "15790320"},  // #f0f0f0
+      {"thumb_type", "1"},
+      {"thumb_style", "1"},
+      {"thumb_width", "80"},
+      {"thumb_height", "60"},
+      {"thumb_border_size", "0"},
+      {"thumb_border_color", "0"},
+      {"thumb_back_color", "16777215"},
+      {"text_limit", "0"},
+      {"text_limit_type", "0"},
+  };
+}
+
+void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b) {
+  StartVips();
+  vips::VImage image = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
+                           .linear(std::vector<double>{1, 1, 1}, std::vector<double>{
+                                                                     static_cast<double>(r),
+                                                                     static_cast<double>(g),
+                                                                     static_cast<double>(b)})
+                           .cast(VIPS_FORMAT_UCHAR);
+  image.write_to_file(path.c_str());
+}
+
+void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g,
+                             int b) {
+  StartVips();
+  const vips::VImage colour =
+      vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
+          .linear(std::vector<double>{1, 1, 1},
+                  std::vector<double>{static_cast<double>(r), static_cast<double>(g),
+                                      static_cast<double>(b)});
+  const vips::VImage alpha =
+      (vips::VImage::xyz(width, height)[0] < (width / 2)).ifthenelse(255, 0);
+  colour.bandjoin(alpha).cast(VIPS_FORMAT_UCHAR).write_to_file(path.c_str());
+}
+
+Pixels ReadPixels(const std::string& path) {
+  StartVips();
+  Pixels pixels;
+  try {
+    vips::VImage image = vips::VImage::new_from_file(path.c_str()).colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha()) image = image.flatten();
+    image = image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
+    size_t size = 0;
+    void* memory = image.write_to_memory(&size);
+    const auto* bytes = static_cast<unsigned char*>(memory);
+    pixels.rgb.assign(bytes, bytes + size);
+    g_free(memory);
+    pixels.width = image.width();
+    pixels.height = image.height();
+  } catch (const vips::VError&) {
+    pixels = {};
+  }
+  return pixels;
+}
+
+bool PixelNear(const Pixels& image, int x, int y, int r, int g, int b, int tolerance) {
+  const int expected[3] = {r, g, b};
+  for (int c = 0; c < 3; ++c) {
+    if (std::abs(image.at(x, y, c) - expected[c]) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace album::test

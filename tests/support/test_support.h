@@ -1,0 +1,84 @@
+// Helpers shared by the tests: temporary folders, files, running a program,
+// writing configurations and making or decoding small images.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace album::test {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+// Names of the entries of a folder, sorted; empty when it does not exist.
+std::vector<std::string> ListFolder(const std::string& path);
+
+// Path of a built program (stubalbum, buttonalbum, ...).
+std::string ProgramPath(const std::string& name);
+// Runs a program with the given arguments, silently; returns its exit code
+// (-1 when it could not start or did not exit normally).
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// The launch token the programs were built with.
+std::string LaunchToken();
+
+// Path of a committed fixture file under tests/fixtures.
+std::string FixturePath(const std::string& relative);
+// Path of a real photo of the shared corpus, or empty when it is not there.
+std::string CorpusPhoto(const std::string& name);
+
+// A configuration file's content, built up in code.
+struct TestPhoto {
+  std::string title;
+  std::string path;
+};
+struct TestConfig {
+  std::string title;
+  std::string desc;
+  std::vector<TestPhoto> photos;
+  // Style attributes by key; those not given are left out of the file.
+  std::map<std::string, std::string> style;
+
+  std::string ToXml() const;
+};
+// A full style with plain, readable values (every one of the 35 keys).
+std::map<std::string, std::string> DefaultStyle();
+
+// Small images for tests, made with libvips.
+// A solid colour image (r, g, b) of w x h pixels; the format follows the
+// file ending (.jpg, .png, ...).
+void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b);
+// An RGBA PNG: the left half opaque (r, g, b), the right half transparent.
+void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g, int b);
+
+// A decoded image: 8-bit RGB, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  // Channel c (0 red, 1 green, 2 blue) at (x, y).
+  int at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
+};
+// Decodes any image libvips reads; width 0 when it cannot.
+Pixels ReadPixels(const std::string& path);
+// Whether pixel (x, y) is within `tolerance` of (r, g, b) on every channel.
+bool PixelNear(const Pixels& image, int x, int y, int r, int g, int b, int tolerance = 12);
+
+}  // namespace album::test
