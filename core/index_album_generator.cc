@@ -1,0 +1,64 @@
+#include "core/index_album_generator.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/album_generation.h"
+#include "core/shared_strings.h"
+#include "core/template_engine.h"
+
+namespace album {
+
+IndexPagination PaginateIndex(int photoCount, int tableColumns, int tableRows) {
+  if (tableColumns <= 0 || tableRows <= 0) return {photoCount, 1};
+  // In 64 bits: an absurd table must not overflow. A page never holds more
+  // photos than exist, so clamping the page size changes nothing shown.
+  const long long perPage = static_cast<long long>(tableColumns) * tableRows;
+  const long long pageCount = (photoCount + perPage - 1) / perPage;
+  return {static_cast<int>(std::min<long long>(perPage, INT_MAX)), static_cast<int>(pageCount)};
+}
+
+bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath,
+                        bool makeThumbnails, const IndexAlbumLayout& layout) {
+  const AlbumPaths paths(outputPath);
+  if (layout.write_navigation_images != nullptr) {
+    paths.CreateFolders(
+        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder});
+    layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder));
+  } else {
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder});
+  }
+
+  ResultDocument result;
+  if (!result.Begin(builder.settings)) return false;
+  const int photoCount = builder.PhotoCount();
+  builder.settings.FormatTemplateValues(photoCount);
+  RenderBorderTiles(builder, paths);
+
+  for (int i = 0; i < photoCount; ++i) {
+    if (!result.AddPhoto()) return false;
+    const std::string mainImage = paths.NumberedImage(kImagesFolder, i);
+    const std::string thumbnail = paths.NumberedImage(kThumbsFolder, i);
+    const std::string page = paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount));
+    builder.RenderPhoto(i, mainImage, false);
+    // The thumbnail is scaled from the main image just written.
+    builder.photos[i].SetPath(mainImage);
+    if (makeThumbnails) builder.RenderPhoto(i, thumbnail, true);
+    layout.write_photo_page(builder, page, i, photoCount);
+    result.SetPhotoAttributes(i, builder.photos[i]);
+  }
+
+  if (!result.Finish(builder.settings, outputPath)) return false;
+
+  const IndexPagination pages =
+      PaginateIndex(photoCount, builder.settings.table_columns, builder.settings.table_rows);
+  for (int p = 0; p < pages.page_count; ++p) {
+    const long long first = static_cast<long long>(p) * pages.per_page;
+    const long long end = std::min<long long>(first + pages.per_page, INT_MAX);
+    layout.write_index_page(builder, paths.RootFile(PageFileName(true, p, pages.page_count)),
+                            static_cast<int>(first), static_cast<int>(end), p, pages.page_count);
+  }
+  return true;
+}
+
+}  // namespace album
