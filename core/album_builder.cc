@@ -1,0 +1,9 @@
+#include "core/album_builder.h"
+
+#include "core/platform/imaging_library.h"
+
+namespace album {
+
+AlbumBuilder::AlbumBuilder() { StartImagingLibrary(); }
+
+}  // namespace album
