@@ -1,0 +1,49 @@
+// Framing a main image or a thumbnail in the border tiles: the sizes the
+// frame shows, kept in the settings, and the frame's HTML around a cell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/album_builder.h"
+#include "core/page_writer.h"
+
+namespace album {
+
+// The pieces of one frame kind. The cell stands between top8 and bottom8 in
+// the eight-tile frame, between left16 and right16 in the sixteen-tile one.
+struct FrameArrays {
+  LineArray top8;
+  LineArray bottom8;
+  LineArray top16;
+  LineArray left16;
+  LineArray right16;
+  LineArray bottom16;
+};
+
+// Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.
+bool IsSixteenTileStyle(int thumbStyle);
+
+// a + b and a - b held to the int range, so absurd configured sizes cannot
+// overflow.
+int SaturatingAdd(long long a, long long b);
+
+// The main-image block of a photo page, expanded. With a zero border it is
+// `plainCell`; otherwise the frame around `framedCell`, after the frame's
+// sizes are set in the settings (the image size, reduced by both borders in
+// a sixteen-tile frame) and formatted.
+std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, int photoCount,
+                           const FrameArrays& frame, std::string_view plainCell,
+                           std::string_view framedCell);
+
+// A framed thumbnail cell. Raises `table_width` to fit the frame (measured
+// with the thumbnail width the settings held before this cell), takes the
+// photo's thumbnail size into the settings and formats it. A sixteen-tile
+// cell is expanded at once, with joints of the regulated border and the
+// photo values current now; the thumbnail size is then restored. An
+// eight-tile cell is returned unexpanded.
+std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo,
+                                int photoCount, const FrameArrays& frame,
+                                std::string_view framedCell);
+
+}  // namespace album
