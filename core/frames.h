@@ -28,7 +28,8 @@ bool IsSixteenTileStyle(int thumbStyle);
 // overflow.
 int SaturatingAdd(long long a, long long b);
 
-// The main-image block of a photo page, expanded. With a zero border it is
+// The main-image block of a photo page, already expanded: the page writes it
+// followed by a line feed (PageWriter::WriteLine). With a zero border it is
 // `plainCell`; otherwise the frame around `framedCell`, after the frame's
 // sizes are set in the settings (the image size, reduced by both borders in
 // a sixteen-tile frame) and formatted.
