@@ -1,0 +1,23 @@
+// The generator of the gallery albums (stripalbum, sidealbum): one page per
+// photo in the album root, the first one "index.htm", and no index pages.
+// The layouts differ only in the page writer it calls.
+#pragma once
+
+#include <string>
+
+#include "core/album_builder.h"
+
+namespace album::gallery {
+
+// Writes the page of photo `photoIndex` at `pagePath`.
+using PhotoPageWriter = void (*)(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
+                                 int photoCount);
+
+// Folders, tiles, then every photo's element, main image and thumbnail
+// (both from the source, always), then every page, then the result file
+// with the style as loaded. False when the result document could not be
+// built or saved.
+bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
+                          PhotoPageWriter writePhotoPage);
+
+}  // namespace album::gallery

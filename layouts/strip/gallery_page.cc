@@ -1,0 +1,181 @@
+#include "layouts/strip/gallery_page.h"
+
+#include <array>
+
+#include "core/shared_lines.h"
+#include "core/shared_strings.h"
+#include "core/template_engine.h"
+
+namespace album::gallery {
+namespace {
+
+// Pages linked on each side of the current one.
+constexpr int kNavigationRadius = 4;
+
+// Tested after expansion, so a marker a value brings into a line counts too.
+constexpr std::array kMarkerOrder{
+    Marker::TableContent,
+    Marker::TableMainImage,
+    Marker::Navigation,
+    Marker::HeaderCollectionTitle,
+    Marker::HeaderCollectionDescription,
+    Marker::HeaderPhotoTitle,
+};
+
+// folder/N.jpg, relative to the album root where every page lies.
+std::string ImageLink(std::string_view folder, const std::string& fileIndex) {
+  std::string link(folder);
+  link += kLinkSeparator;
+  link += fileIndex;
+  link += ".jpg";
+  return link;
+}
+
+class GalleryPage {
+ public:
+  GalleryPage(PageWriter& page, AlbumBuilder& builder, const GalleryPageTexts& texts,
+              int photoIndex, int photoCount)
+      : page_(page),
+        builder_(builder),
+        settings_(builder.settings),
+        texts_(texts),
+        photo_index_(photoIndex),
+        photo_count_(photoCount),
+        window_(ComputeThumbWindow(photoIndex, photoCount, settings_.table_rows,
+                                   settings_.table_columns)) {}
+
+  void Write() {
+    SetCurrentPhotoValues();
+    WriteTemplate(page_, texts_.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
+                  [this](Marker marker) { WriteMarkerBlock(marker); });
+  }
+
+ private:
+  void SetCurrentPhotoValues() {
+    TemplateValues& values = settings_.values;
+    values.PhotoIndex = std::to_string(photo_index_ + 1);
+    values.PhotoFileIndex = std::to_string(photo_index_);
+    values.PhotoPath = ImageLink(kImagesFolder, values.PhotoFileIndex);
+    values.PhotoTitle = builder_.photos[photo_index_].title;
+  }
+
+  void WriteMarkerBlock(Marker marker) {
+    switch (marker) {
+      case Marker::TableContent:
+        WriteThumbnailTable();
+        SetCurrentPhotoValues();
+        break;
+      case Marker::TableMainImage:
+        page_.WriteLine(MainImageBlock(settings_, builder_.photos[photo_index_], photo_count_,
+                                       texts_.image_frames, texts_.plain_image_cell,
+                                       texts_.framed_image_cell));
+        break;
+      case Marker::Navigation:
+        WriteTextNavigation(page_, texts_.navigation,
+                            {.index_pages = true,
+                             .current = photo_index_,
+                             .count = photo_count_,
+                             .radius = kNavigationRadius,
+                             .with_back_link = false});
+        break;
+      case Marker::HeaderCollectionTitle:
+        WriteHeaderLine(page_, !settings_.collection_title.empty(), HeaderCollectionTitleLine);
+        break;
+      case Marker::HeaderCollectionDescription:
+        WriteHeaderLine(page_, !settings_.collection_desc.empty(), texts_.header_description_line);
+        break;
+      case Marker::HeaderPhotoTitle:
+        WriteHeaderLine(page_, !settings_.values.PhotoTitle.empty(),
+                        texts_.header_photo_title_line);
+        break;
+    }
+  }
+
+  // Rows of the table from the window's first photo on; the table ends with
+  // the row that reaches the album's last photo, its remaining cells empty.
+  void WriteThumbnailTable() {
+    long long position = window_.first;
+    for (int row = 0; row < settings_.table_rows; ++row) {
+      page_.WriteLine(texts_.row_open_line);
+      for (int column = 0; column < settings_.table_columns; ++column) {
+        WriteSpacer();
+        WriteThumbnailCell(position++);
+      }
+      if (settings_.table_columns > 0) WriteSpacer();
+      page_.WriteLine(texts_.row_close_line);
+      if (position >= photo_count_) break;
+    }
+  }
+
+  void WriteSpacer() {
+    if (!texts_.spacer_cell_line.empty()) page_.WriteExpandedLine(texts_.spacer_cell_line);
+  }
+
+  void WriteThumbnailCell(long long position) {
+    TemplateValues& values = settings_.values;
+    values.PhotoIndex = std::to_string(position + 1);
+    values.PhotoFileIndex = std::to_string(position);
+    values.PhotoPath = ImageLink(kThumbsFolder, values.PhotoFileIndex);
+    values.PhotoPage =
+        position < photo_count_ ? PageFileName(true, static_cast<int>(position), photo_count_) : "";
+    values.PhotoTitle.clear();
+    if (position < window_.first || position >= window_.last) {
+      page_.WriteLine(texts_.empty_cell_line);
+      return;
+    }
+
+    const PhotoRecord& photo = builder_.photos[static_cast<size_t>(position)];
+    values.PhotoTitle = photo.title;
+    std::string cell = ThumbnailOf(photo);
+    cell += texts_.caption_line;
+    values.PhotoTitle =
+        ApplyTextLimit(photo.title, settings_.text_limit, settings_.text_limit_type);
+    // A sixteen-tile frame was expanded already, with the complete title;
+    // the rest of the cell shows the limited one.
+    settings_.ExpandPlaceholders(cell);
+    cell += texts_.cell_end;
+    page_.WriteLine(cell);
+  }
+
+  std::string ThumbnailOf(const PhotoRecord& photo) {
+    if (settings_.thumb_border_size == 0) return std::string(texts_.plain_thumb_cell);
+    std::string cell = FramedThumbnailCell(settings_, photo, photo_count_, texts_.thumb_frames,
+                                           texts_.framed_thumb_cell);
+    if (!texts_.formats_restored_thumbnail_size && IsSixteenTileStyle(settings_.thumb_style)) {
+      FormatReducedThumbnailSize();
+    }
+    return cell;
+  }
+
+  // Formats the thumbnail size the sixteen-tile frame showed while the
+  // fields keep the photo's own size.
+  void FormatReducedThumbnailSize() {
+    const int width = settings_.thumb_width;
+    const int height = settings_.thumb_height;
+    const long long inset = 2LL * settings_.border_size_regulation;
+    settings_.thumb_width = SaturatingAdd(width, -inset);
+    settings_.thumb_height = SaturatingAdd(height, -inset);
+    settings_.FormatTemplateValues(photo_count_);
+    settings_.thumb_width = width;
+    settings_.thumb_height = height;
+  }
+
+  PageWriter& page_;
+  AlbumBuilder& builder_;
+  StyleSettings& settings_;
+  const GalleryPageTexts& texts_;
+  const int photo_index_;
+  const int photo_count_;
+  const ThumbWindow window_;
+};
+
+}  // namespace
+
+void WriteGalleryPage(AlbumBuilder& builder, const GalleryPageTexts& texts,
+                      const std::string& pagePath, int photoIndex, int photoCount) {
+  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+    GalleryPage(page, builder, texts, photoIndex, photoCount).Write();
+  });
+}
+
+}  // namespace album::gallery
