@@ -1,0 +1,187 @@
+// The page texts of sidealbum: the photo page template, its one-line
+// pieces, cell literals, navigation pieces and main-image frames. Text is
+// stored as written into templates: "%%" reaches the page as one "%".
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace album::side {
+
+inline constexpr std::string_view HeaderCollectionDescriptionLine =
+    R"(   <font face="%%FontName%%" size="%%FontSize1%%" color="%%FontColor%%"><b>%%CollectionDescription%%</b>&nbsp;:&nbsp;</font>)";
+inline constexpr std::string_view HeaderPhotoTitleLine =
+    R"(   <br><font face="%%FontName%%" size="%%FontSize2%%" color="%%FontColor%%">%%PhotoTitle%%</font>)";
+
+inline constexpr std::string_view ThumbRowOpenLine = R"(      <tr valign="top">)";
+inline constexpr std::string_view ThumbRowCloseLine = "       </tr>";
+inline constexpr std::string_view ThumbSpacerCellLine =
+    R"(       <td align="center" >&nbsp;&nbsp;</td>)";
+inline constexpr std::string_view ThumbEmptyCellLine = "       <td>&nbsp;</td>";
+inline constexpr std::string_view ThumbCaptionLine =
+    "\t"
+    R"(  <font face="%%FontName%%" size="%%FontSize3%%" color="%%FontColor%%"><div align="center">%%PhotoTitle%%</div></font>)";
+
+inline constexpr std::string_view PlainThumbCell =
+    R"(<td align="center" bgcolor="%%TableItemBackColor%%"  width="%%TableWidth%%" height="%%TableHeight%%"><a href="%%PhotoPage%%"><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></a>)";
+inline constexpr std::string_view FramedThumbCell =
+    R"(            <td><center><a href="%%PhotoPage%%"><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></a></center></td>)"
+    "\n";
+inline constexpr std::string_view ThumbCellEnd = "<br>\n       </td>";
+inline constexpr std::string_view PlainImageCell =
+    R"(   <td align="center"><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></td>)";
+inline constexpr std::string_view FramedImageCell =
+    R"(             <td><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></td>)"
+    "\n";
+
+// The navigation block. The Home line is NavHomeLinkStart, the home address
+// and NavHomeLinkEnd; a link line is NavIndent, NavLinkStart, a page name
+// and its end; "%d" takes a 1-based page number.
+inline constexpr std::string_view NavFontOpenLine =
+    R"(   <font face="%%FontName%%" size="%%FontSize4%%" color="%%FontColor%%">)";
+inline constexpr std::string_view NavHomeLinkStart = R"(   &nbsp;<a href=")";
+inline constexpr std::string_view NavHomeLinkEnd = R"(">Home</a>&nbsp;)";
+inline constexpr std::string_view NavFontCloseLine = "   </font>";
+inline constexpr std::string_view NavIndent = "    ";
+inline constexpr std::string_view NavLinkStart = R"(<a href=")";
+inline constexpr std::string_view NavPrevEnd = R"(">Prev</a>)";
+inline constexpr std::string_view NavNumberEnd = R"(">%d</a>)";
+inline constexpr std::string_view NavNextEnd = R"(">Next</a>)";
+inline constexpr std::string_view NavCurrentPage = "&nbsp;<b>%d</b>&nbsp;";
+
+inline constexpr auto PhotoPageTemplate = std::to_array<std::string_view>({
+    R"(<html>)",
+    R"( <head>)",
+    R"(  <title>%%CollectionTitle%%</title>)",
+    R"( </head>)",
+    R"( <body leftMargin="0" rightMargin="0" topMargin="0" link="%%FontColor%%" vlink="%%FontColor%%" alink="%%FontColor%%" bgColor="%%BackColor%%">)",
+    R"(  <center>)",
+    R"(   <br>)",
+    R"(   <table border="0" cellspacing="2" cellpadding="2" bgcolor="%%PhotoBorderColor%%" width="100%%">)",
+    R"(    <tr>)",
+    R"(     <td width="50%%" align="left">)",
+    R"(      %%HeaderCollectionDescription%%)",
+    R"(      <font face="%%FontName%%" size="%%FontSize2%%" color="%%FontColor%%">%%PhotoTitle%%</font>)",
+    R"(     </td>)",
+    R"(     <td width="50%%" align="right">)",
+    R"(      %%Navigation%%)",
+    R"(     </td>)",
+    R"(    </tr>)",
+    R"(   </table>)",
+    R"(   <br>)",
+    R"(   <table width="100%%" border="%%TableBorderSize%%" cellspacing="%%TableSpacing%%" cellpadding="%%TablePadding%%" bgcolor="%%TableBackColor%%" %%TableBorderStyle%%>)",
+    R"(    <tr valign="top">)",
+    R"(     <td align="center">)",
+    "\t"
+    R"(   %%TableMainImage%%)",
+    R"(     </td>)",
+    R"(     <td align="right">)",
+    R"(      <table border="%%TableBorderSize%%" cellspacing="0" cellpadding="0" bgcolor="%%TableBackColor%%" %%TableBorderStyle%%>)",
+    R"(       %%TableContent%%)",
+    R"(      </table>)",
+    R"(     </td>)",
+    R"(    </tr>)",
+    R"(   </table>)",
+    R"(  </center>)",
+    R"( </body>)",
+    R"(</html>)",
+    "",
+});
+static_assert(PhotoPageTemplate.size() == 35);
+
+inline constexpr auto ImageFrame8Top = std::to_array<std::string_view>({
+    R"(        <td align="center" >)",
+    R"(         <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(          <tr>)",
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%"  border="0" src="border/0.jpg"></td>)",
+    R"(             <td><img width="%%IMAGE_WIDTH%%" height="%%BORDER_SIZE%%"  border="0" src="border/1.jpg"></td>)",
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%"  border="0" src="border/2.jpg"></td>)",
+    R"(          </tr>)",
+    R"(          <tr>)",
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%IMAGE_HEIGHT%%" border="0" src="border/3.jpg"></td>)",
+});
+static_assert(ImageFrame8Top.size() == 9);
+
+inline constexpr auto ImageFrame8Bottom = std::to_array<std::string_view>({
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%IMAGE_HEIGHT%%" border="0" src="border/4.jpg"></td>)",
+    R"(          </tr>)",
+    R"(          <tr>)",
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%"  border="0" src="border/5.jpg"></td>)",
+    R"(             <td><img width="%%IMAGE_WIDTH%%" height="%%BORDER_SIZE%%"  border="0" src="border/6.jpg"></td>)",
+    R"(             <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%"  border="0" src="border/7.jpg"></td>)",
+    R"(          </tr>)",
+    R"(         </table>)",
+});
+static_assert(ImageFrame8Bottom.size() == 8);
+
+inline constexpr auto ImageFrame16Top = std::to_array<std::string_view>({
+    R"(    <td align="center">)",
+    R"(    <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(     <tr>)",
+    R"(       <td><img  width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0" src="border/0.jpg"></td>)",
+    R"(       <td>)",
+    R"(        <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(         <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/8.jpg"></td>)",
+    R"(           <td><img width="%%IMAGE_WIDTH%%" height="%%BORDER_SIZE%%" border="0" src="border/1.jpg"></td>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/9.jpg"></td>)",
+    R"(         </tr>        </table>)",
+    R"(       </td>)",
+    R"(       <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/2.jpg"></td>)",
+    R"(     </tr>)",
+    "",
+});
+static_assert(ImageFrame16Top.size() == 15);
+
+inline constexpr auto ImageFrame16Left = std::to_array<std::string_view>({
+    R"(     <tr>)",
+    R"(      <td>)",
+    R"(       <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/10.jpg"></td>)",
+    R"(        </tr>)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%IMAGE_HEIGHT%%" border="0"  src="border/3.jpg"></td>)",
+    R"(        </tr>)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/12.jpg"></td>)",
+    R"(        </tr>)",
+    R"(       </table>)",
+});
+static_assert(ImageFrame16Left.size() == 13);
+
+inline constexpr auto ImageFrame16Right = std::to_array<std::string_view>({
+    R"(      <td>)",
+    R"(       <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/11.jpg"></td>)",
+    R"(        </tr>)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%IMAGE_HEIGHT%%" border="0"  src="border/4.jpg"></td>)",
+    R"(        </tr>)",
+    R"(        <tr>)",
+    R"(           <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/13.jpg"></td>)",
+    R"(        </tr>)",
+    R"(       </table>)",
+});
+static_assert(ImageFrame16Right.size() == 12);
+
+inline constexpr auto ImageFrame16Bottom = std::to_array<std::string_view>({
+    R"(      <tr>)",
+    R"(         <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/5.jpg"></td>)",
+    R"(         <td>)",
+    R"(          <table border="0" cellspacing="0" cellpadding="0">)",
+    R"(           <tr>)",
+    R"(              <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/14.jpg"></td>)",
+    R"(              <td><img width="%%IMAGE_WIDTH%%" height="%%BORDER_SIZE%%" border="0"  src="border/6.jpg"></td>)",
+    R"(              <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/15.jpg"></td>)",
+    R"(           </tr>)",
+    R"(          </table>)",
+    R"(         </td>)",
+    R"(         <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="border/7.jpg"></td>)",
+    R"(      </tr>)",
+    R"(     </table>)",
+});
+static_assert(ImageFrame16Bottom.size() == 14);
+
+}  // namespace album::side
