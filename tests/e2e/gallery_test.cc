@@ -1,0 +1,137 @@
+// What stripalbum and sidealbum share through the gallery generator: the
+// files of an album, the result file and the order of the page pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/gallery_album.h"
+
+namespace album::test {
+namespace {
+
+class GalleryTest : public testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, GalleryTest, testing::Values("stripalbum", "sidealbum"));
+
+std::vector<std::string> NumberedJpegs(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ".jpg");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The attributes of the result file's style element.
+std::map<std::string, std::string> SavedStyle(const std::string& result) {
+  std::map<std::string, std::string> style;
+  std::smatch element;
+  if (!std::regex_search(result, element, std::regex("<style([^>]*)/>"))) return style;
+  static const std::regex attribute(R"re((\w+)="([^"]*)")re");
+  const std::string attributes = element[1];
+  for (std::sregex_iterator it(attributes.begin(), attributes.end(), attribute), end; it != end;
+       ++it) {
+    style[(*it)[1]] = (*it)[2];
+  }
+  return style;
+}
+
+// Without the fourth argument all the same: the gallery always makes
+// thumbnails.
+TEST_P(GalleryTest, WritesOnePagePerPhotoAndEveryImage) {
+  for (const int count : {0, 1, 3, 20}) {
+    SCOPED_TRACE(count);
+    GalleryAlbum album(GetParam());
+    album.AddSource("a.png", 40, 30);
+    ASSERT_EQ(album.Run(GalleryConfig(count, "a.png"), false), 0);
+
+    std::vector<std::string> root{"album.xml", "border", "images", "thumbs"};
+    for (int i = 0; i < count; ++i)
+      root.push_back(i == 0 ? "index.htm" : "index-" + std::to_string(i) + ".htm");
+    std::sort(root.begin(), root.end());
+    EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+    EXPECT_EQ(ListFolder(album.AlbumPath("images")), NumberedJpegs(count));
+    EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), NumberedJpegs(count));
+    EXPECT_EQ(ListFolder(album.AlbumPath("border")), NumberedJpegs(16));
+    EXPECT_FALSE(FileExists(album.ConfigPath()));
+  }
+}
+
+TEST_P(GalleryTest, ResultFileHoldsEachPhotoByIndex) {
+  GalleryAlbum album(GetParam());
+  album.AddSource("a.png", 40, 30);
+  ASSERT_EQ(album.Run(GalleryConfig(3, "a.png")), 0);
+  const std::string result = ReadFile(album.ResultPath());
+  EXPECT_NE(result.find(R"(<collection title="Sea &amp; Sky" desc="Days at 50% &lt;sun&gt;">)"),
+            std::string::npos);
+  std::vector<std::string> photos;
+  const std::regex photo(R"re(<photo path="(\d+)" title="([^"]*)"/>)re");
+  for (std::sregex_iterator it(result.begin(), result.end(), photo), end; it != end; ++it) {
+    photos.push_back((*it)[1].str() + ":" + (*it)[2].str());
+  }
+  EXPECT_EQ(photos, (std::vector<std::string>{"0:P0", "1:P1", "2:P2"}));
+}
+
+// The pages raise table_width and leave the last thumbnail's size in the
+// settings; the result file must still hold the style as given.
+TEST_P(GalleryTest, SavesTheStyleAsLoaded) {
+  for (const char* thumbStyle : {"1", "10"}) {
+    SCOPED_TRACE(thumbStyle);
+    GalleryAlbum album(GetParam());
+    album.AddSource("wide.png", 160, 120);
+    album.AddSource("tall.png", 120, 160);
+    TestConfig config = GalleryConfig(
+        2, "wide.png",
+        {{"thumb_style", thumbStyle}, {"thumb_border_size", "16"}, {"table_width", "50"}});
+    config.photos[1].path = "tall.png";
+    ASSERT_EQ(album.Run(config), 0);
+    // The pages did use the raised width.
+    EXPECT_NE(album.Page("index.htm").find(R"(width="112" height="130")"), std::string::npos);
+    EXPECT_EQ(SavedStyle(ReadFile(album.ResultPath())), config.style);
+  }
+}
+
+// Its page and element are written all the same.
+TEST_P(GalleryTest, PhotoThatCannotBeReadHasNoImages) {
+  GalleryAlbum album(GetParam());
+  album.AddSource("a.png", 40, 30);
+  TestConfig config = GalleryConfig(2, "a.png");
+  config.photos[0].path = "missing.png";
+  ASSERT_EQ(album.Run(config), 0);
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), std::vector<std::string>{"1.jpg"});
+  EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), std::vector<std::string>{"1.jpg"});
+  EXPECT_TRUE(FileExists(album.AlbumPath("index.htm")));
+  EXPECT_NE(ReadFile(album.ResultPath()).find(R"(<photo path="0" title="P0"/>)"),
+            std::string::npos);
+}
+
+// Every page is written before the result file, so they stay when it fails.
+TEST_P(GalleryTest, ResultFileThatCannotBeSavedEndsWithExitCodeFour) {
+  GalleryAlbum album(GetParam());
+  album.AddSource("a.png", 40, 30);
+  std::filesystem::create_directories(album.ResultPath() + "/in-the-way");
+  EXPECT_EQ(album.Run(GalleryConfig(2, "a.png")), 4);
+  EXPECT_TRUE(FileExists(album.AlbumPath("index.htm")));
+  EXPECT_TRUE(FileExists(album.AlbumPath("index-1.htm")));
+  EXPECT_TRUE(FileExists(album.AlbumPath("thumbs/1.jpg")));
+}
+
+// Markers are found after expansion: a title can bring one into a line.
+TEST_P(GalleryTest, MarkerInATitleWritesItsBlock) {
+  GalleryAlbum album(GetParam());
+  album.AddSource("a.png", 40, 30);
+  TestConfig config = GalleryConfig(1, "a.png");
+  config.photos[0].title = "%%Navigation%%";
+  ASSERT_EQ(album.Run(config), 0);
+  const std::string page = album.Page("index.htm");
+  const std::string home = std::string(R"(<a href=")") + ALBUM_TEST_HOME + R"(">Home</a>)";
+  const std::size_t first = page.find(home);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(page.find(home, first + 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace album::test

@@ -1,0 +1,109 @@
+// sidealbum pages: the thumbnail window with its spacer cells, the numbered
+// navigation and whole pages against expected pages written by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/gallery_album.h"
+
+namespace album::test {
+namespace {
+
+const ThumbTableLines kTable{.row_open = R"(      <tr valign="top">)",
+                             .row_close = "       </tr>",
+                             .spacer = R"(       <td align="center" >&nbsp;&nbsp;</td>)",
+                             .empty_cell = "       <td>&nbsp;</td>"};
+
+struct PageTokens {
+  std::string page;
+  std::string tokens;
+};
+
+struct WindowCase {
+  int photo_count;
+  int table_rows;
+  int table_columns;
+  std::vector<PageTokens> pages;
+};
+
+// A spacer before every cell and after the last of each row.
+TEST(SideAlbum, ShowsTheThumbnailsAroundThePhoto) {
+  const std::vector<WindowCase> cases = {
+      {20,
+       2,
+       3,
+       {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s 4 s 5 s ]"},
+        {"index-7.htm", "[ s 4 s 5 s 6 s ] [ s 7 s 8 s 9 s ]"},
+        {"index-18.htm", "[ s 14 s 15 s 16 s ] [ s 17 s 18 s 19 s ]"}}},
+      {4,
+       3,
+       3,
+       {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"},
+        {"index-3.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"}}},
+      {3, 0, 3, {{"index-1.htm", ""}}},
+      {3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
+  };
+  for (const WindowCase& c : cases) {
+    GalleryAlbum album("sidealbum");
+    album.AddSource("a.png", 40, 30);
+    ASSERT_EQ(album.Run(GalleryConfig(c.photo_count, "a.png",
+                                      {{"table_rows", std::to_string(c.table_rows)},
+                                       {"table_columns", std::to_string(c.table_columns)}})),
+              0);
+    for (const PageTokens& expected : c.pages) {
+      SCOPED_TRACE(std::to_string(c.photo_count) + " photos, " + std::to_string(c.table_rows) +
+                   " x " + std::to_string(c.table_columns) + ", " + expected.page);
+      EXPECT_EQ(ThumbTableTokens(album.Page(expected.page), kTable), expected.tokens);
+    }
+  }
+}
+
+TEST(SideAlbum, NoTableRowsLeaveAnEmptyInnerTable) {
+  GalleryAlbum album("sidealbum");
+  album.AddSource("a.png", 40, 30);
+  ASSERT_EQ(album.Run(GalleryConfig(3, "a.png", {{"table_rows", "0"}})), 0);
+  EXPECT_NE(
+      album.Page("index-1.htm")
+          .find(
+              R"(      <table border="1" cellspacing="0" cellpadding="0" bgcolor="#c0c0c0" bordercolor="#808080">)"
+              "\r\n      </table>\r\n"),
+      std::string::npos);
+}
+
+const NavigationLines kNavigation{.link = std::regex(R"re(    <a href="([^"]+)">([^<]+)</a>)re"),
+                                  .current = std::regex(R"(    &nbsp;<b>(\d+)</b>&nbsp;)"),
+                                  .ellipsis = ""};
+
+// Four pages each way, all numbered.
+TEST(SideAlbum, NavigatesToThePagesNearby) {
+  GalleryAlbum album("sidealbum");
+  album.AddSource("a.png", 40, 30);
+  ASSERT_EQ(album.Run(GalleryConfig(12, "a.png")), 0);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"index.htm",
+       {"Home", "[1]", "2>index-1.htm", "3>index-2.htm", "4>index-3.htm", "5>index-4.htm",
+        "Next>index-1.htm"}},
+      {"index-6.htm",
+       {"Home", "Prev>index-5.htm", "3>index-2.htm", "4>index-3.htm", "5>index-4.htm",
+        "6>index-5.htm", "[7]", "8>index-7.htm", "9>index-8.htm", "10>index-9.htm",
+        "11>index-10.htm", "Next>index-7.htm"}},
+  };
+  for (const auto& [page, tokens] : cases) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(NavigationTokens(album.Page(page), kNavigation), tokens);
+  }
+}
+
+class SidePageTest : public testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Styles, SidePageTest, testing::Values("plain", "frame8", "frame16"));
+
+TEST_P(SidePageTest, WritesTheExpectedPage) {
+  GalleryAlbum album("sidealbum");
+  const std::string page = RunFixtureCollection(album, GetParam());
+  EXPECT_EQ(album.Page(page), ExpectedPage("side/" + GetParam() + "-" + page));
+}
+
+}  // namespace
+}  // namespace album::test
