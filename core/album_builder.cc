@@ -4,6 +4,8 @@
 
 namespace album {
 
-AlbumBuilder::AlbumBuilder() { StartImagingLibrary(); }
+AlbumBuilder::AlbumBuilder() {
+  StartImagingLibrary();
+}
 
 }  // namespace album

@@ -111,7 +111,7 @@ struct StyleSettings {
 
 // One photo of the collection.
 struct PhotoRecord {
-  std::string path;   // the file the renderer opens, stored unescaped
+  std::string path;  // the file the renderer opens, stored unescaped
   std::string title;
   int image_width = 0;  // sizes as rendered; 0 until a render records them
   int image_height = 0;

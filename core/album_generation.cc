@@ -10,7 +10,9 @@ namespace album {
 AlbumPaths::AlbumPaths(std::string outputPath)
     : output_path_(std::move(outputPath)), root_(ParentFolder(output_path_)) {}
 
-std::string AlbumPaths::Folder(std::string_view word) const { return JoinPath(root_, word); }
+std::string AlbumPaths::Folder(std::string_view word) const {
+  return JoinPath(root_, word);
+}
 
 std::string AlbumPaths::NumberedImage(std::string_view word, int number) const {
   return FileIn(word, std::to_string(number) + ".jpg");
@@ -20,7 +22,9 @@ std::string AlbumPaths::FileIn(std::string_view word, std::string_view name) con
   return JoinPath(Folder(word), name);
 }
 
-std::string AlbumPaths::RootFile(std::string_view name) const { return JoinPath(root_, name); }
+std::string AlbumPaths::RootFile(std::string_view name) const {
+  return JoinPath(root_, name);
+}
 
 void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) const {
   for (const std::string_view word : words) CreateFolder(Folder(word));
@@ -38,7 +42,9 @@ bool ResultDocument::Begin(const StyleSettings& settings) {
          document_.CreateCollection(settings.collection_title, settings.collection_desc);
 }
 
-bool ResultDocument::AddPhoto() { return document_.AddPhoto(); }
+bool ResultDocument::AddPhoto() {
+  return document_.AddPhoto();
+}
 
 void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
   document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));

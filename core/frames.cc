@@ -53,9 +53,8 @@ std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, in
   return block;
 }
 
-std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo,
-                                int photoCount, const FrameArrays& frame,
-                                std::string_view framedCell) {
+std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo, int photoCount,
+                                const FrameArrays& frame, std::string_view framedCell) {
   const int border = settings.thumb_border_size;
   settings.table_width =
       std::max(settings.table_width, SaturatingAdd(settings.thumb_width, 2LL * border));

@@ -43,8 +43,7 @@ std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, in
 // cell is expanded at once, with joints of the regulated border and the
 // photo values current now; the thumbnail size is then restored. An
 // eight-tile cell is returned unexpanded.
-std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo,
-                                int photoCount, const FrameArrays& frame,
-                                std::string_view framedCell);
+std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo, int photoCount,
+                                const FrameArrays& frame, std::string_view framedCell);
 
 }  // namespace album

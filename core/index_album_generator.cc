@@ -18,8 +18,8 @@ IndexPagination PaginateIndex(int photoCount, int tableColumns, int tableRows) {
   return {static_cast<int>(std::min<long long>(perPage, INT_MAX)), static_cast<int>(pageCount)};
 }
 
-bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath,
-                        bool makeThumbnails, const IndexAlbumLayout& layout) {
+bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
+                        const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(

@@ -16,16 +16,16 @@ struct IndexAlbumLayout {
   void (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
   void (*write_photo_page)(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
                            int photoCount);
-  void (*write_index_page)(AlbumBuilder& builder, const std::string& pagePath, int first,
-                           int end, int pageIndex, int pageCount);
+  void (*write_index_page)(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
+                           int pageIndex, int pageCount);
 };
 
 // Folders, buttons, tiles, per photo its element, main image, thumbnail
 // (scaled from the main image, when asked) and page, then the result file,
 // then the index pages. False when the result document could not be built
 // or saved; no index page is written then.
-bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath,
-                        bool makeThumbnails, const IndexAlbumLayout& layout);
+bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
+                        const IndexAlbumLayout& layout);
 
 // How the photos divide into index pages: `per_page` photos on each of
 // `page_count` pages; one page with every photo when the table has no size.

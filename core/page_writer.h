@@ -22,7 +22,7 @@ using LineArray = std::span<const std::string_view>;
 class PageFile {
  public:
   explicit PageFile(const std::string& path);  // check is_open()
-  ~PageFile();                                  // discards an unclosed page
+  ~PageFile();                                 // discards an unclosed page
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
@@ -75,8 +75,7 @@ enum class MarkerTest { BeforeExpansion, AfterExpansion };
 // `onMarker` writes its block (or nothing). Every other line is expanded and
 // written followed by a line feed.
 void WriteTemplate(PageWriter& page, LineArray pageTemplate, MarkerTest test,
-                   std::span<const Marker> order,
-                   const std::function<void(Marker)>& onMarker);
+                   std::span<const Marker> order, const std::function<void(Marker)>& onMarker);
 
 // A header marker's block: `line` expanded and written with a line feed when
 // `shown` (its text is not empty), else nothing.

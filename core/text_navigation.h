@@ -11,15 +11,15 @@
 namespace album {
 
 struct TextNavigationTexts {
-  std::string_view font_open_line;   // written expanded
-  std::string_view home_link_head;   // the Home line up to the address ...
-  std::string_view home_link_tail;   // ... and after it
-  std::string_view back_start;       // back link around "index.htm"; unused
-  std::string_view back_end;         //   when the block has no back link
-  std::string_view indent;           // starts every Prev, number and Next line
+  std::string_view font_open_line;  // written expanded
+  std::string_view home_link_head;  // the Home line up to the address ...
+  std::string_view home_link_tail;  // ... and after it
+  std::string_view back_start;      // back link around "index.htm"; unused
+  std::string_view back_end;        //   when the block has no back link
+  std::string_view indent;          // starts every Prev, number and Next line
   std::string_view link_start;
   std::string_view prev_end;
-  std::string_view number_end;       // holds one "%d": the 1-based page number
+  std::string_view number_end;  // holds one "%d": the 1-based page number
   std::string_view next_end;
   std::string_view current_page;     // holds one "%d"
   std::string_view ellipsis;         // empty: pages at the radius are numbered

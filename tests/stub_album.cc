@@ -21,4 +21,6 @@ bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPa
 
 }  // namespace
 
-int main(int argc, char** argv) { return album::AlbumMain(argc, argv, GenerateStubAlbum); }
+int main(int argc, char** argv) {
+  return album::AlbumMain(argc, argv, GenerateStubAlbum);
+}

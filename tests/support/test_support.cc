@@ -32,11 +32,20 @@ std::string EscapeXml(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -69,7 +78,9 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool FileExists(const std::string& path) { return fs::exists(path); }
+bool FileExists(const std::string& path) {
+  return fs::exists(path);
+}
 
 std::vector<std::string> ListFolder(const std::string& path) {
   std::vector<std::string> names;
@@ -81,7 +92,9 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
-std::string ProgramPath(const std::string& name) { return std::string(ALBUM_BIN_DIR) + "/" + name; }
+std::string ProgramPath(const std::string& name) {
+  return std::string(ALBUM_BIN_DIR) + "/" + name;
+}
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> words{program};
@@ -94,8 +107,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int started =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
@@ -103,7 +115,9 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   return WEXITSTATUS(status);
 }
 
-std::string LaunchToken() { return ALBUM_TEST_TOKEN; }
+std::string LaunchToken() {
+  return ALBUM_TEST_TOKEN;
+}
 
 std::string FixturePath(const std::string& relative) {
   return std::string(ALBUM_FIXTURE_DIR) + "/" + relative;
@@ -134,7 +148,7 @@ std::map<std::string, std::string> DefaultStyle() {
       {"preset_desc", "A test style"},
       {"preset_builder", "tests"},
       {"font_name", "Verdana"},
-      {"font_color", "255"},       // #ff0000
+      {"font_color", "255"},  // #ff0000
       {"font_size1", "4"},
       {"font_size2", "3"},
       {"font_size3", "2"},
@@ -153,7 +167,7 @@ std::map<std::string, std::string> DefaultStyle() {
       {"table_back_color", "12632256"},  // #c0c0c0
       {"table_border_size", "1"},
       {"table_border_style", "1"},
-      {"table_border_color", "8421504"},     // #808080
+      {"table_border_color", "8421504"},      // #808080
       {"table_item_back_color", "15790320"},  // #f0f0f0
       {"thumb_type", "1"},
       {"thumb_style", "1"},
@@ -169,25 +183,23 @@ std::map<std::string, std::string> DefaultStyle() {
 
 void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b) {
   StartVips();
-  vips::VImage image = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
-                           .linear(std::vector<double>{1, 1, 1}, std::vector<double>{
-                                                                     static_cast<double>(r),
-                                                                     static_cast<double>(g),
-                                                                     static_cast<double>(b)})
-                           .cast(VIPS_FORMAT_UCHAR);
+  vips::VImage image =
+      vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
+          .linear(std::vector<double>{1, 1, 1},
+                  std::vector<double>{static_cast<double>(r), static_cast<double>(g),
+                                      static_cast<double>(b)})
+          .cast(VIPS_FORMAT_UCHAR);
   image.write_to_file(path.c_str());
 }
 
-void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g,
-                             int b) {
+void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g, int b) {
   StartVips();
   const vips::VImage colour =
       vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
           .linear(std::vector<double>{1, 1, 1},
                   std::vector<double>{static_cast<double>(r), static_cast<double>(g),
                                       static_cast<double>(b)});
-  const vips::VImage alpha =
-      (vips::VImage::xyz(width, height)[0] < (width / 2)).ifthenelse(255, 0);
+  const vips::VImage alpha = (vips::VImage::xyz(width, height)[0] < (width / 2)).ifthenelse(255, 0);
   colour.bandjoin(alpha).cast(VIPS_FORMAT_UCHAR).write_to_file(path.c_str());
 }
 
@@ -195,7 +207,8 @@ Pixels ReadPixels(const std::string& path) {
   StartVips();
   Pixels pixels;
   try {
-    vips::VImage image = vips::VImage::new_from_file(path.c_str()).colourspace(VIPS_INTERPRETATION_sRGB);
+    vips::VImage image =
+        vips::VImage::new_from_file(path.c_str()).colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.has_alpha()) image = image.flatten();
     image = image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
     size_t size = 0;
