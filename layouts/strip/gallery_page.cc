@@ -139,25 +139,8 @@ class GalleryPage {
 
   std::string ThumbnailOf(const PhotoRecord& photo) {
     if (settings_.thumb_border_size == 0) return std::string(texts_.plain_thumb_cell);
-    std::string cell = FramedThumbnailCell(settings_, photo, photo_count_, texts_.thumb_frames,
-                                           texts_.framed_thumb_cell);
-    if (!texts_.formats_restored_thumbnail_size && IsSixteenTileStyle(settings_.thumb_style)) {
-      FormatReducedThumbnailSize();
-    }
-    return cell;
-  }
-
-  // Formats the thumbnail size the sixteen-tile frame showed while the
-  // fields keep the photo's own size.
-  void FormatReducedThumbnailSize() {
-    const int width = settings_.thumb_width;
-    const int height = settings_.thumb_height;
-    const long long inset = 2LL * settings_.border_size_regulation;
-    settings_.thumb_width = SaturatingAdd(width, -inset);
-    settings_.thumb_height = SaturatingAdd(height, -inset);
-    settings_.FormatTemplateValues(photo_count_);
-    settings_.thumb_width = width;
-    settings_.thumb_height = height;
+    return FramedThumbnailCell(settings_, photo, photo_count_, texts_.thumb_frames,
+                               texts_.framed_thumb_cell, texts_.formats_restored_thumbnail_size);
   }
 
   PageWriter& page_;

@@ -53,7 +53,7 @@ inline TestConfig GalleryConfig(int photoCount, const std::string& source,
   TestConfig config{
       .title = "Sea & Sky", .desc = "Days at 50% <sun>", .photos = {}, .style = DefaultStyle()};
   for (int i = 0; i < photoCount; ++i) {
-    config.photos.push_back({.title = "P" + std::to_string(i), .path = source});
+    config.photos.push_back({.title = std::string("P").append(std::to_string(i)), .path = source});
   }
   for (const auto& [key, value] : changes) config.style[key] = value;
   return config;

@@ -50,7 +50,8 @@ TEST_P(GalleryTest, WritesOnePagePerPhotoAndEveryImage) {
 
     std::vector<std::string> root{"album.xml", "border", "images", "thumbs"};
     for (int i = 0; i < count; ++i)
-      root.push_back(i == 0 ? "index.htm" : "index-" + std::to_string(i) + ".htm");
+      root.push_back(i == 0 ? "index.htm"
+                            : std::string("index-").append(std::to_string(i)) + ".htm");
     std::sort(root.begin(), root.end());
     EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
     EXPECT_EQ(ListFolder(album.AlbumPath("images")), NumberedJpegs(count));

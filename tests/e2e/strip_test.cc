@@ -48,8 +48,8 @@ TEST(StripAlbum, ShowsTheThumbnailsAroundThePhoto) {
                                        {"table_columns", std::to_string(c.table_columns)}})),
               0);
     for (const PageTokens& expected : c.pages) {
-      SCOPED_TRACE(std::to_string(c.photo_count) + " photos, " + std::to_string(c.table_rows) +
-                   " x " + std::to_string(c.table_columns) + ", " + expected.page);
+      SCOPED_TRACE(testing::Message() << c.photo_count << " photos, " << c.table_rows << " x "
+                                      << c.table_columns << ", " << expected.page);
       EXPECT_EQ(ThumbTableTokens(album.Page(expected.page), kTable), expected.tokens);
     }
   }
