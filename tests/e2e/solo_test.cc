@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ struct FileSetCase {
   int photos;
   bool askThumbnails;
 };
+void PrintTo(const FileSetCase& c, std::ostream* os) {
+  *os << c.photos << " photos";
+}
 
 class SoloFileSetTest : public testing::TestWithParam<FileSetCase> {};
 
@@ -230,6 +234,9 @@ struct NavigationCase {
   int index;
   std::vector<std::string> between_home_and_close;
 };
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SoloNavigationTest : public testing::TestWithParam<NavigationCase> {};
 
@@ -284,6 +291,9 @@ struct FixtureCase {
   std::vector<TestPhoto> photos;
   std::map<std::string, std::string> style;
 };
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.fixture;
+}
 
 class SoloPageTest : public testing::TestWithParam<FixtureCase> {};
 
@@ -335,6 +345,9 @@ struct TitleMarkerCase {
   std::string photo_title;
   std::string title_line;  // what stands where the photo title line was
 };
+void PrintTo(const TitleMarkerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SoloTitleMarkerTest : public testing::TestWithParam<TitleMarkerCase> {};
 
