@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vips/vips8>
@@ -123,9 +124,12 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality) {
 // Opens the file through a byte source, so its name is never read as
 // loader options and the format is told from the content.
 VImage LoadSequential(const std::string& path, int shrink) {
-  auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+  const vips::VSource source = vips::VSource::new_from_file(path.c_str());
+  // The call takes the options over, so they are made only once nothing
+  // else can throw.
+  vips::VOption* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
   if (shrink > 1) options->set("shrink", shrink);
-  return VImage::new_from_source(vips::VSource::new_from_file(path.c_str()), "", options);
+  return VImage::new_from_source(source, "", options);
 }
 
 // 8-bit sRGB with three bands, transparent parts laid over `background`.
@@ -219,6 +223,11 @@ void Bitmap::DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1) {
       Row(static_cast<int>(y))[x] = color;
     }
     if (x == x1 && y == y1) break;
+    // Past the far side in the direction of travel, no pixel is left.
+    if ((stepX > 0 && x >= width_) || (stepX < 0 && x < 0) || (stepY > 0 && y >= height_) ||
+        (stepY < 0 && y < 0)) {
+      break;
+    }
     const std::int64_t doubled = 2 * error;
     if (doubled >= dy) {
       error += dy;
@@ -232,10 +241,12 @@ void Bitmap::DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1) {
 }
 
 void Bitmap::DrawRectangle(std::uint32_t color, int x, int y, int w, int h) {
-  const int right =
-      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{x} + w, INT32_MIN, INT32_MAX));
-  const int bottom =
-      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{y} + h, INT32_MIN, INT32_MAX));
+  const auto sum = [](int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{a} + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const int right = sum(x, w);
+  const int bottom = sum(y, h);
   DrawLine(color, x, y, right, y);
   DrawLine(color, right, y, right, bottom);
   DrawLine(color, right, bottom, x, bottom);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,12 @@ TEST(BitmapTest, DrawLineCoversBothEndsAndCutsOffWhatLiesOutside) {
       {"through", -3, 2, 9, 2, {"......", "......", "######", "......"}},
       {"end outside", 5, -2, 5, 1, {".....#", ".....#", "......", "......"}},
       {"outside", -1, -5, -1, 9, {"......", "......", "......", "......"}},
+      {"far end",
+       2,
+       3,
+       std::numeric_limits<int>::max(),
+       3,
+       {"......", "......", "......", "..####"}},
   };
   for (const auto& c : cases) {
     Bitmap bitmap = Cleared(6, 4);
