@@ -1,18 +1,15 @@
 #include "core/platform/imaging.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vips/vips8>
 
+#include "core/platform/files.h"
 #include "core/platform/imaging_library.h"
 
 namespace album {
@@ -69,56 +66,24 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
-// A file name beside `path` that nothing else uses, reserved by creating the
-// file. It is removed again unless Commit moves it over `path`.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& path) : target_(path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string candidate =
-          path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(next_number_++);
-      const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        close(fd);
-        path_ = std::move(candidate);
-        return;
-      }
-      if (errno != EEXIST) break;
-    }
-    throw ImagingError("cannot create a file beside " + path);
-  }
-  ~TemporaryFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  void Commit() {
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-      throw ImagingError("cannot replace " + target_);
-    }
-    path_.clear();
-  }
-
- private:
-  static inline unsigned next_number_ = 0;
-  std::string target_;
-  std::string path_;
+// Encoded bytes owned by the image library, released when the owner goes.
+struct BlobRelease {
+  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
 };
+using EncodedBytes = std::unique_ptr<VipsBlob, BlobRelease>;
 
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
-  TemporaryFile file(path);
-  image.jpegsave(file.path().c_str(), VImage::option()
-                                          ->set("Q", std::clamp(quality, 1, 100))
-                                          // A source's metadata (an orientation above all)
-                                          // must not change how the pixels are shown.
-                                          ->set("strip", true));
-  file.Commit();
+  // A source's metadata (an orientation above all) must not change how the
+  // pixels are shown, so none is written.
+  const EncodedBytes bytes(image.jpegsave_buffer(
+      VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true)));
+  const VipsArea* area = VIPS_AREA(bytes.get());
+  if (!ReplaceFile(path, std::string_view(static_cast<const char*>(area->data), area->length))) {
+    throw ImagingError("cannot write " + path);
+  }
 }
 
 // Opens the file through a byte source, so its name is never read as
