@@ -1,5 +1,7 @@
 #include "core/platform/imaging.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -280,6 +282,11 @@ SourceImage::SourceImage(std::string path, int width, int height, bool shrinksWh
       shrinks_while_decoding_(shrinksWhileDecoding) {}
 
 SourceImage SourceImage::Open(const std::string& path) {
+  // Only regular files: opening a named pipe would wait for a writer forever.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw ImagingError("not a readable image file: " + path);
+  }
   return Guarded([&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
