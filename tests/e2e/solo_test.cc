@@ -56,6 +56,9 @@ TestConfig Collection(std::string title, std::string desc, std::vector<TestPhoto
   return config;
 }
 
+// Tiles have the border's size: without a border none can be written.
+const std::map<std::string, std::string> kFramed = {{"thumb_border_size", "2"}};
+
 std::string PageName(int photoIndex) {
   return photoIndex == 0 ? "index.htm" : "index-" + std::to_string(photoIndex) + ".htm";
 }
@@ -138,7 +141,7 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
     photos.push_back({"Photo " + std::to_string(i), name});
   }
 
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos), c.askThumbnails), 0);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.askThumbnails), 0);
 
   std::vector<std::string> rootNames = {"album.xml", "border", "images", "thumbs"};
   for (const std::string& page : PageNames(c.photos)) rootNames.push_back(page);
@@ -198,7 +201,7 @@ TEST(SoloAlbumTest, UnsavableResultGivesExitCodeFourAndKeepsTheAlbum) {
   run.AddSource("b.png", 30, 40);
   fs::create_directory(run.OutputPath());
 
-  EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}})), 4);
+  EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}}, kFramed)), 4);
 
   EXPECT_EQ(ListFolder(run.Out("")),
             (std::vector<std::string>{"album.xml", "border", "images", "index-1.htm", "index.htm",
