@@ -16,8 +16,9 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool ma
 void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
                     int photoCount);
 
-// Index page `pageIndex` of `pageCount`: the thumbnails of photos first ... end - 1
-// that exist.
+// Index page `pageIndex` of `pageCount`: the thumbnails from photo `first`
+// on, as many as the table's rows and columns hold. `end` (first plus that
+// many) is implied by the table and not read.
 void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
                     int pageIndex, int pageCount);
 

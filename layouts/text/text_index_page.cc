@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -65,36 +64,36 @@ std::string PhotoCell(AlbumBuilder& builder, int g) {
   return cell;
 }
 
-// Rows of `table_columns` cells from photo `first` on. The table ends at the
-// last photo shown: its row gets neither empty cells nor its closing line,
-// and no row follows it.
-void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first, int end) {
+// Rows of `table_columns` cells from photo `first` on, `table_rows` at most.
+// The table ends at the album's last photo: its row gets neither empty cells
+// nor its closing line, and no row follows it.
+void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
   const StyleSettings& settings = builder.settings;
-  const int stop = std::min(end, builder.PhotoCount());
+  const int photoCount = builder.PhotoCount();
   int g = first;
   for (int row = 0; row < settings.table_rows; ++row) {
     page.WriteLine(album::ThumbRowOpenLine);
     for (int column = 0; column < settings.table_columns; ++column) {
       SetPositionValues(builder.settings.values, g);
-      if (g >= stop) return;
+      if (g >= photoCount) return;
       page.WriteLine(PhotoCell(builder, g));
       ++g;
     }
-    if (g >= stop) return;
+    if (g >= photoCount) return;
     page.WriteLine(album::ThumbRowCloseLine);
   }
 }
 
 }  // namespace
 
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
+void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int /*end*/,
                     int pageIndex, int pageCount) {
   WritePage(pagePath, builder.settings, [&](PageWriter& page) {
     WriteTemplate(page, IndexPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {
                       case Marker::TableContent:
-                        WriteThumbnailTable(page, builder, first, end);
+                        WriteThumbnailTable(page, builder, first);
                         break;
                       case Marker::Navigation:
                         WriteNavigation(page, true, pageIndex, pageCount, false);
