@@ -157,9 +157,11 @@ TEST(TextAlbumFiles, WritesTheAlbumsFiles) {
   for (const FileSetCase& c : cases) {
     SCOPED_TRACE(c.name);
     TextAlbumRun album;
+    // Tiles of a zero border are never written: give the frame a size.
     ASSERT_EQ(album.Run(SamePhotos(c.photos),
                         PageStyle({{"table_columns", std::to_string(c.columns)},
-                                   {"table_rows", std::to_string(c.rows)}}),
+                                   {"table_rows", std::to_string(c.rows)},
+                                   {"thumb_border_size", "4"}}),
                         c.thumbnails),
               kSuccess);
 
