@@ -15,24 +15,6 @@ namespace {
 constexpr FrameArrays kImageFrame = {ImageFrame8Top,   ImageFrame8Bottom, ImageFrame16Top,
                                      ImageFrame16Left, ImageFrame16Right, ImageFrame16Bottom};
 
-constexpr TextNavigationTexts kNavigation = {
-    .font_open_line = NavFontOpenLine,
-    .home_link_head = HomeLinkHead,
-    .home_link_tail = HomeLinkTail,
-    .back_start = "",
-    .back_end = "",
-    .indent = NavIndent,
-    .link_start = NavLinkStart,
-    .prev_end = NavPrevEnd,
-    .number_end = NavNumberEnd,
-    .next_end = NavNextEnd,
-    .current_page = NavCurrentPage,
-    .ellipsis = NavEllipsis,
-    .font_close_line = NavFontCloseLine,
-};
-
-constexpr int kNavigationRadius = 10;
-
 // Lines are tested after expansion, so a marker brought in by a value (a
 // photo title, say) counts as well.
 constexpr std::array kMarkerOrder = {
@@ -59,11 +41,11 @@ void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo,
                                     FramedImageCell));
       break;
     case Marker::Navigation:
-      WriteTextNavigation(page, kNavigation,
+      WriteTextNavigation(page, NavigationTexts,
                           {.index_pages = true,
                            .current = photoIndex,
                            .count = photoCount,
-                           .radius = kNavigationRadius,
+                           .radius = PageNumberRadius,
                            .with_back_link = false});
       break;
     case Marker::HeaderCollectionTitle:
