@@ -1,0 +1,24 @@
+// The solo album: one page per photo in the album root, the main image
+// (plain or framed) under a numbered navigation; thumbnails are rendered but
+// no page shows them.
+#pragma once
+
+#include <string>
+
+#include "core/album_builder.h"
+
+namespace album::solo {
+
+// Folders, result document, tiles, then for each photo its main image,
+// thumbnail and page; the result file last. False when the result document
+// could not be built or saved. Thumbnails are always made, whatever
+// `makeThumbnails` holds.
+bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
+
+// Writes the page of photo `photoIndex` at `pagePath`; a page that cannot be
+// opened is skipped. Reads no photo but that one, so it may run as soon as
+// the photo is rendered.
+void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
+                    int photoCount);
+
+}  // namespace album::solo

@@ -1,0 +1,31 @@
+#include "core/album_generation.h"
+#include "core/shared_strings.h"
+#include "core/template_engine.h"
+#include "layouts/solo/solo_album.h"
+
+namespace album::solo {
+
+bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
+  const AlbumPaths paths(outputPath);
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
+
+  ResultDocument result;
+  if (!result.Begin(builder.settings)) return false;
+  const int photoCount = builder.PhotoCount();
+  builder.settings.FormatTemplateValues(photoCount);
+  RenderBorderTiles(builder, paths);
+
+  for (int i = 0; i < photoCount; ++i) {
+    if (!result.AddPhoto()) return false;
+    // Both images come from the source; its path stays as loaded.
+    builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
+    builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
+    WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
+    result.SetPhotoAttributes(i, builder.photos[i]);
+  }
+
+  // The pages change no style value, so the style is saved as loaded.
+  return result.Finish(builder.settings, outputPath);
+}
+
+}  // namespace album::solo

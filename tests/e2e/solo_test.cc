@@ -1,0 +1,385 @@
+// soloalbum end to end: the files of an album, its exit codes, the
+// navigation and whole pages compared byte for byte with hand-made pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/config_document.h"
+#include "tests/support/test_support.h"
+
+namespace album::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run in a fresh folder: the configuration in src with its sources in
+// src/images, the album in out.
+class SoloRun {
+ public:
+  SoloRun() {
+    fs::create_directories(dir_ / "src/images");
+    fs::create_directory(dir_ / "out");
+  }
+
+  // A source image of the given size under src/images.
+  void AddSource(const std::string& name, int width, int height) {
+    WriteSolidImage(dir_ / ("src/images/" + name), width, height, 40, 120, 200);
+  }
+
+  int Run(const TestConfig& config, bool askThumbnails = false) const {
+    const std::string configPath = dir_ / "src/config.xml";
+    WriteFile(configPath, config.ToXml());
+    std::vector<std::string> args = {LaunchToken(), configPath, OutputPath()};
+    if (askThumbnails) args.push_back("1");
+    return RunProgram(ProgramPath("soloalbum"), args);
+  }
+
+  std::string OutputPath() const { return Out("album.xml"); }
+  std::string Out(const std::string& name) const { return dir_ / ("out/" + name); }
+
+ private:
+  TempDir dir_;
+};
+
+// A collection on the default style, every font size distinct so that a
+// line taking the wrong one shows.
+TestConfig Collection(std::string title, std::string desc, std::vector<TestPhoto> photos,
+                      const std::map<std::string, std::string>& styleChanges = {}) {
+  TestConfig config{std::move(title), std::move(desc), std::move(photos), DefaultStyle()};
+  config.style["font_size4"] = "5";
+  for (const auto& [key, value] : styleChanges) config.style[key] = value;
+  return config;
+}
+
+// Tiles have the border's size: without a border none can be written.
+const std::map<std::string, std::string> kFramed = {{"thumb_border_size", "2"}};
+
+std::string PageName(int photoIndex) {
+  return photoIndex == 0 ? "index.htm" : "index-" + std::to_string(photoIndex) + ".htm";
+}
+
+std::vector<std::string> PageNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(PageName(i));
+  return names;
+}
+
+// "0.jpg" ... in the order ListFolder gives.
+std::vector<std::string> NumberedJpegs(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ".jpg");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = page.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(page.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string HomeLine() {
+  return std::string("   &nbsp;<a href=\"") + ALBUM_TEST_HOME + "\">Home</a>&nbsp;";
+}
+
+// The photos of a result file as (path, title) pairs.
+std::vector<std::pair<std::string, std::string>> ResultPhotos(const std::string& resultPath) {
+  ConfigDocument document;
+  std::vector<std::pair<std::string, std::string>> photos;
+  if (!document.Open(resultPath, true, false)) return photos;
+  for (int i = 0; i < document.GetPhotoCount(); ++i) {
+    std::string title, path;
+    if (document.GetPhoto(i, title, path)) photos.emplace_back(path, title);
+  }
+  return photos;
+}
+
+void ExpectStyleSavedAsLoaded(const std::string& resultPath, const TestConfig& config) {
+  ConfigDocument document;
+  ASSERT_TRUE(document.Open(resultPath, false, true));
+  for (const auto& [key, value] : config.style) {
+    std::string saved;
+    EXPECT_TRUE(document.GetStyleString(key, saved)) << key;
+    EXPECT_EQ(saved, value) << key;
+  }
+}
+
+struct FileSetCase {
+  int photos;
+  bool askThumbnails;
+};
+void PrintTo(const FileSetCase& c, std::ostream* os) {
+  *os << c.photos << " photos";
+}
+
+class SoloFileSetTest : public testing::TestWithParam<FileSetCase> {};
+
+// Every photo has its main image, its thumbnail (asked for or not) and its
+// page in the album root; no page shows a thumbnail.
+TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
+  const FileSetCase c = GetParam();
+  SoloRun run;
+  const int sizes[][2] = {{40, 30}, {30, 40}, {20, 20}};
+  const int thumbSizes[][2] = {{80, 60}, {45, 60}, {60, 60}};  // fit into 80 x 60
+  std::vector<TestPhoto> photos;
+  for (int i = 0; i < c.photos; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    run.AddSource(name, sizes[i][0], sizes[i][1]);
+    photos.push_back({"Photo " + std::to_string(i), name});
+  }
+
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.askThumbnails), 0);
+
+  std::vector<std::string> rootNames = {"album.xml", "border", "images", "thumbs"};
+  for (const std::string& page : PageNames(c.photos)) rootNames.push_back(page);
+  EXPECT_EQ(ListFolder(run.Out("")), Sorted(rootNames));
+  EXPECT_EQ(ListFolder(run.Out("border")), NumberedJpegs(16));
+  EXPECT_EQ(ListFolder(run.Out("images")), NumberedJpegs(c.photos));
+  EXPECT_EQ(ListFolder(run.Out("thumbs")), NumberedJpegs(c.photos));
+  for (int i = 0; i < c.photos; ++i) {
+    const Pixels image = ReadPixels(run.Out("images/" + std::to_string(i) + ".jpg"));
+    EXPECT_EQ(image.width, sizes[i][0]);
+    EXPECT_EQ(image.height, sizes[i][1]);
+    const Pixels thumb = ReadPixels(run.Out("thumbs/" + std::to_string(i) + ".jpg"));
+    EXPECT_EQ(thumb.width, thumbSizes[i][0]);
+    EXPECT_EQ(thumb.height, thumbSizes[i][1]);
+    const std::string page = ReadFile(run.Out(PageName(i)));
+    EXPECT_NE(page.find("src=\"images/" + std::to_string(i) + ".jpg\""), std::string::npos);
+    EXPECT_EQ(page.find("thumbs"), std::string::npos);
+  }
+
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (int i = 0; i < c.photos; ++i) expected.emplace_back(std::to_string(i), photos[i].title);
+  EXPECT_EQ(ResultPhotos(run.OutputPath()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhotoCounts, SoloFileSetTest,
+                         testing::Values(FileSetCase{0, true}, FileSetCase{1, true},
+                                         FileSetCase{3, false}),
+                         [](const testing::TestParamInfo<FileSetCase>& info) {
+                           return std::to_string(info.param.photos) + "Photos" +
+                                  (info.param.askThumbnails ? "ThumbnailsAsked" : "");
+                         });
+
+// A source that cannot be read gets no images, but its page and its photo
+// element all the same; the run goes on.
+TEST(SoloAlbumTest, UnreadableSourceStillGetsPageAndElement) {
+  SoloRun run;
+  run.AddSource("a.png", 40, 30);
+  run.AddSource("c.png", 30, 40);
+  const TestConfig config =
+      Collection("Trip", "Coast", {{"A", "a.png"}, {"Gone", "missing.png"}, {"C", "c.png"}});
+
+  ASSERT_EQ(run.Run(config), 0);
+
+  EXPECT_EQ(ListFolder(run.Out("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_EQ(ListFolder(run.Out("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_TRUE(FileExists(run.Out("index-1.htm")));
+  EXPECT_TRUE(FileExists(run.Out("index-2.htm")));
+  EXPECT_EQ(ResultPhotos(run.OutputPath()), (std::vector<std::pair<std::string, std::string>>{
+                                                {"0", "A"}, {"1", "Gone"}, {"2", "C"}}));
+}
+
+// The result file cannot be saved where a folder stands: exit code 4, every
+// image, tile and page on disk, and no result file or stray file left.
+TEST(SoloAlbumTest, UnsavableResultGivesExitCodeFourAndKeepsTheAlbum) {
+  SoloRun run;
+  run.AddSource("a.png", 40, 30);
+  run.AddSource("b.png", 30, 40);
+  fs::create_directory(run.OutputPath());
+
+  EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}}, kFramed)), 4);
+
+  EXPECT_EQ(ListFolder(run.Out("")),
+            (std::vector<std::string>{"album.xml", "border", "images", "index-1.htm", "index.htm",
+                                      "thumbs"}));
+  EXPECT_TRUE(fs::is_directory(run.OutputPath()));
+  EXPECT_TRUE(ListFolder(run.OutputPath()).empty());
+  EXPECT_EQ(ListFolder(run.Out("border")), NumberedJpegs(16));
+  EXPECT_EQ(ListFolder(run.Out("images")), NumberedJpegs(2));
+  EXPECT_EQ(ListFolder(run.Out("thumbs")), NumberedJpegs(2));
+}
+
+// Navigation lines, written by hand.
+const std::string kNavOpen = "   <font face=\"Verdana\" size=\"5\" color=\"#ff0000\">";
+const std::string kNavClose = "   </font>";
+const std::string kEllipsis = "    &nbsp;...&nbsp;";
+std::string Prev(const std::string& page) {
+  return "    &nbsp;<a href=\"" + page + "\">Prev</a>&nbsp;";
+}
+std::string Next(const std::string& page) {
+  return "    &nbsp;<a href=\"" + page + "\">Next</a>&nbsp;";
+}
+std::string Number(int shown) {
+  return "    &nbsp;<a href=\"" + PageName(shown - 1) + "\">" + std::to_string(shown) +
+         "</a>&nbsp;";
+}
+std::string Current(int shown) {
+  return "    &nbsp;<b>" + std::to_string(shown) + "</b>&nbsp;";
+}
+
+struct NavigationCase {
+  std::string name;
+  int photos;
+  int index;
+  std::vector<std::string> between_home_and_close;
+};
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SoloNavigationTest : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(SoloNavigationTest, PageShowsTheNavigationBlock) {
+  const NavigationCase& c = GetParam();
+  SoloRun run;
+  run.AddSource("p.png", 8, 6);
+  std::vector<TestPhoto> photos(c.photos, TestPhoto{"P", "p.png"});
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos)), 0);
+
+  const std::vector<std::string> lines = Lines(ReadFile(run.Out(PageName(c.index))));
+  const auto open = std::find(lines.begin(), lines.end(), kNavOpen);
+  ASSERT_NE(open, lines.end());
+  const auto close = std::find(open, lines.end(), kNavClose);
+  ASSERT_NE(close, lines.end());
+
+  std::vector<std::string> expected = {kNavOpen, HomeLine()};
+  expected.insert(expected.end(), c.between_home_and_close.begin(), c.between_home_and_close.end());
+  expected.push_back(kNavClose);
+  EXPECT_EQ(std::vector<std::string>(open, close + 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SoloNavigationTest,
+    testing::Values(
+        NavigationCase{"OnePhoto", 1, 0, {}},
+        NavigationCase{"MiddleOfThree",
+                       3,
+                       1,
+                       {Prev("index.htm"), Number(1), Current(2), Number(3), Next("index-2.htm")}},
+        NavigationCase{
+            "FirstOfTwelve",
+            12,
+            0,
+            {Current(1), Number(2), Number(3), Number(4), Number(5), Number(6), Number(7),
+             Number(8), Number(9), Number(10), kEllipsis, Next("index-1.htm")}},
+        NavigationCase{
+            "SixteenthOfThirty",
+            30,
+            15,
+            {Prev("index-14.htm"), kEllipsis,   Number(7),           Number(8),  Number(9),
+             Number(10),           Number(11),  Number(12),          Number(13), Number(14),
+             Number(15),           Current(16), Number(17),          Number(18), Number(19),
+             Number(20),           Number(21),  Number(22),          Number(23), Number(24),
+             Number(25),           kEllipsis,   Next("index-16.htm")}}),
+    [](const testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
+
+struct FixtureCase {
+  std::string fixture;
+  std::string title;
+  std::string desc;
+  std::vector<TestPhoto> photos;
+  std::map<std::string, std::string> style;
+};
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.fixture;
+}
+
+class SoloPageTest : public testing::TestWithParam<FixtureCase> {};
+
+// Sources: a.png 40 x 30, b.png 30 x 40. Each fixture is the page of photo 1
+// (index-1.htm); the style is saved as loaded, framed or not.
+TEST_P(SoloPageTest, PageMatchesHandMadePageAndStyleIsSavedAsLoaded) {
+  const FixtureCase& c = GetParam();
+  SoloRun run;
+  run.AddSource("a.png", 40, 30);
+  run.AddSource("b.png", 30, 40);
+  const TestConfig config = Collection(c.title, c.desc, c.photos, c.style);
+  ASSERT_EQ(run.Run(config), 0);
+
+  std::string expected = ReadFile(FixturePath("solo/" + c.fixture));
+  ASSERT_FALSE(expected.empty());
+  const std::string handMadeHome = "   &nbsp;<a href=\"/\">Home</a>&nbsp;";
+  expected.replace(expected.find(handMadeHome), handMadeHome.size(), HomeLine());
+  EXPECT_EQ(ReadFile(run.Out("index-1.htm")), expected);
+  ExpectStyleSavedAsLoaded(run.OutputPath(), config);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SoloPageTest,
+                         testing::Values(
+                             // Escaped collection texts, a percent sign in the photo title.
+                             FixtureCase{
+                                 "plain-index-1.htm",
+                                 "Sea & Sun 100%",
+                                 "Days & \"nights\" <2024>",
+                                 {{"Dunes", "a.png"}, {"Beach 50%", "b.png"}, {"Pier", "a.png"}},
+                                 {}},
+                             // No description line; the last page has no Next.
+                             FixtureCase{"eight-index-1.htm",
+                                         "Album",
+                                         "",
+                                         {{"First", "a.png"}, {"Second", "b.png"}},
+                                         {{"thumb_border_size", "5"}, {"thumb_style", "1"}}},
+                             // The frame's edges shrink by both borders; an empty title.
+                             FixtureCase{"sixteen-index-1.htm",
+                                         "Trip",
+                                         "Coast",
+                                         {{"One", "a.png"}, {"", "b.png"}, {"Three", "a.png"}},
+                                         {{"thumb_border_size", "4"}, {"thumb_style", "3"}}}),
+                         [](const testing::TestParamInfo<FixtureCase>& info) {
+                           return info.param.fixture.substr(0, info.param.fixture.find('-'));
+                         });
+
+struct TitleMarkerCase {
+  std::string name;
+  std::string photo_title;
+  std::string title_line;  // what stands where the photo title line was
+};
+void PrintTo(const TitleMarkerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SoloTitleMarkerTest : public testing::TestWithParam<TitleMarkerCase> {};
+
+// Lines are tested for markers after expansion: a photo title that holds a
+// marker turns its title line into that marker's block.
+TEST_P(SoloTitleMarkerTest, MarkerInPhotoTitleReplacesTheTitleLine) {
+  const TitleMarkerCase& c = GetParam();
+  SoloRun run;
+  run.AddSource("a.png", 40, 30);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", {{c.photo_title, "a.png"}})), 0);
+
+  const std::vector<std::string> lines = Lines(ReadFile(run.Out("index.htm")));
+  const auto center = std::find(lines.begin(), lines.end(), "  </center>");
+  ASSERT_NE(center, lines.end());
+  ASSERT_GE(center - lines.begin(), 2);
+  EXPECT_EQ(*(center - 2), "   <br>");
+  EXPECT_EQ(*(center - 1), c.title_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, SoloTitleMarkerTest,
+    testing::Values(
+        TitleMarkerCase{
+            "CollectionTitle", "%%HeaderCollectionTitle%%",
+            "   <font face=\"Verdana\" size=\"4\" color=\"#ff0000\"><b>Trip</b></font>"},
+        TitleMarkerCase{"PhotoTitle", "%%HeaderPhotoTitle%%",
+                        "   <br><font face=\"Verdana\" size=\"3\" "
+                        "color=\"#ff0000\">%HeaderPhotoTitle%</font>"}),
+    [](const testing::TestParamInfo<TitleMarkerCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace album::test
