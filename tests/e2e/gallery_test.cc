@@ -46,12 +46,14 @@ TEST_P(GalleryTest, WritesOnePagePerPhotoAndEveryImage) {
     SCOPED_TRACE(count);
     GalleryAlbum album(GetParam());
     album.AddSource("a.png", 40, 30);
-    ASSERT_EQ(album.Run(GalleryConfig(count, "a.png"), false), 0);
+    // Tiles take the border's size: without one they are not written.
+    ASSERT_EQ(album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), false), 0);
 
     std::vector<std::string> root{"album.xml", "border", "images", "thumbs"};
-    for (int i = 0; i < count; ++i)
-      root.push_back(i == 0 ? "index.htm"
-                            : std::string("index-").append(std::to_string(i)) + ".htm");
+    if (count > 0) root.push_back("index.htm");
+    for (int i = 1; i < count; ++i) {
+      root.push_back(std::string("index-").append(std::to_string(i)).append(".htm"));
+    }
     std::sort(root.begin(), root.end());
     EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
     EXPECT_EQ(ListFolder(album.AlbumPath("images")), NumberedJpegs(count));
