@@ -136,5 +136,20 @@ TEST_P(GalleryTest, MarkerInATitleWritesItsBlock) {
   EXPECT_NE(page.find(home, first + 1), std::string::npos);
 }
 
+// After a sixteen-tile cell strip formats the photo's own thumbnail size
+// again, side keeps the frame's reduced one; a caption naming the size shows
+// which.
+TEST_P(GalleryTest, CaptionShowsTheThumbnailSizeFormattedLast) {
+  GalleryAlbum album(GetParam());
+  album.AddSource("tall.png", 120, 160);  // thumbnail 45 x 60, framed at 15 x 30
+  TestConfig config =
+      GalleryConfig(1, "tall.png", {{"thumb_style", "10"}, {"thumb_border_size", "16"}});
+  config.photos[0].title = "T %%THUMB_WIDTH%%";
+  ASSERT_EQ(album.Run(config), 0);
+  const std::string caption = GetParam() == "stripalbum" ? "T 45" : "T 15";
+  EXPECT_NE(album.Page("index.htm").find(R"(<div align="center">)" + caption + "</div>"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace album::test
