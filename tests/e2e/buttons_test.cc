@@ -223,6 +223,24 @@ TEST(ButtonAlbum, ButtonRowsLinkTheNeighbouringPagesAndBlankTheMissingOnes) {
   }
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Index pages look for markers after expansion, photo pages before it.
+TEST(ButtonAlbum, MarkerTextInAValueCountsOnIndexPagesOnly) {
+  const ButtonAlbum album;
+  ASSERT_EQ(album.Run({"%%Navigation%%", "", {{"%%Navigation%%", "wide.png"}}, DefaultStyle()}), 0);
+  const std::string index = ReadFile(album.File("index.htm"));
+  EXPECT_EQ(index.find("<title>"), std::string::npos);
+  EXPECT_EQ(Occurrences(index, "   <table><tr>\r\n"), 2);
+  const std::string photoPage = ReadFile(album.File("pages/0.htm"));
+  EXPECT_NE(photoPage.find("  <title>%Navigation%</title>\r\n"), std::string::npos);
+  EXPECT_EQ(Occurrences(photoPage, "   <table><tr>\r\n"), 1);
+}
+
 // Each decoded pixel is taken for the nearer of the two colours.
 int PixelsOffTheMask(const Pixels& image, const buttons::ButtonMask& mask) {
   const auto distance = [&](int x, int y, int r, int g, int b) {
