@@ -14,6 +14,10 @@
 
 namespace album {
 
+namespace xml {
+class Element;
+}
+
 enum class ConfigState { Idle, Building, Loaded };
 
 class ConfigDocument {
@@ -45,12 +49,19 @@ class ConfigDocument {
   // An absent attribute gives false but leaves the object Loaded and the
   // output untouched.
   bool GetStyleString(const std::string& name, std::string& value);
+  // Reads leading white space, an optional sign and the decimal digits up to
+  // the first other byte; without digits `value` keeps what it held. A
+  // number beyond 32 bits gives the nearest limit.
   bool GetStyleInt(const std::string& name, int& value);
 
  private:
   struct Dom;  // the libxml2 tree and the element references held into it
 
+  // Sets Idle and reports the failure.
   bool Fail();
+  // The attribute writes of the photo and style elements.
+  bool SetElementAttribute(xml::Element& element, const std::string& name,
+                           const std::string& value);
 
   ConfigState state_ = ConfigState::Idle;
   std::unique_ptr<Dom> dom_;

@@ -54,7 +54,8 @@ std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, in
 }
 
 std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo, int photoCount,
-                                const FrameArrays& frame, std::string_view framedCell) {
+                                const FrameArrays& frame, std::string_view framedCell,
+                                bool reformatAfterRestore) {
   const int border = settings.thumb_border_size;
   settings.table_width =
       std::max(settings.table_width, SaturatingAdd(settings.thumb_width, 2LL * border));
@@ -76,7 +77,7 @@ std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& phot
   settings.ExpandPlaceholders(cell);
   settings.thumb_width = photo.thumb_width;
   settings.thumb_height = photo.thumb_height;
-  settings.FormatTemplateValues(photoCount);
+  if (reformatAfterRestore) settings.FormatTemplateValues(photoCount);
   return cell;
 }
 

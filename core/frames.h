@@ -41,9 +41,11 @@ std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, in
 // with the thumbnail width the settings held before this cell), takes the
 // photo's thumbnail size into the settings and formats it. A sixteen-tile
 // cell is expanded at once, with joints of the regulated border and the
-// photo values current now; the thumbnail size is then restored. An
-// eight-tile cell is returned unexpanded.
+// photo values current now; the thumbnail size is then restored and, unless
+// `reformatAfterRestore` is false, formatted again. An eight-tile cell is
+// returned unexpanded.
 std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& photo, int photoCount,
-                                const FrameArrays& frame, std::string_view framedCell);
+                                const FrameArrays& frame, std::string_view framedCell,
+                                bool reformatAfterRestore = true);
 
 }  // namespace album

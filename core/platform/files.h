@@ -20,4 +20,12 @@ void CreateFolder(const std::string& path);
 // Deletes a file; failure is not reported.
 void DeleteFile(const std::string& path);
 
+// The whole content of a regular file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Writes `content` to a new file in the folder of `path` and renames it over
+// `path`, so the file is replaced whole or left as it was: a failure leaves
+// no partial or stray file behind.
+bool ReplaceFile(const std::string& path, std::string_view content);
+
 }  // namespace album

@@ -1,8 +1,42 @@
 #include "core/platform/imaging_library.h"
 
-namespace album {
+#include <glib.h>
+#include <vips/vips.h>
 
-// Placeholder until the imaging layer lands.
-void StartImagingLibrary() {}
+#include <mutex>
+
+namespace album {
+namespace {
+
+// The programs print nothing, not even a library's note about a damaged
+// image, so every message of GLib and of the libraries logging through it
+// is dropped.
+void DiscardMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+GLogWriterOutput DiscardStructuredMessage(GLogLevelFlags, const GLogField*, gsize, gpointer) {
+  return G_LOG_WRITER_HANDLED;
+}
+
+void SilenceMessages() {
+  g_log_set_default_handler(DiscardMessage, nullptr);
+  g_log_set_handler(
+      "VIPS",
+      static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+      DiscardMessage, nullptr);
+  g_log_set_writer_func(DiscardStructuredMessage, nullptr, nullptr);
+}
+
+}  // namespace
+
+void StartImagingLibrary() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    SilenceMessages();
+    if (VIPS_INIT("album") != 0) return;
+    // A run renders each file once; a cache of finished operations would
+    // only hold memory and open files.
+    vips_cache_set_max(0);
+  });
+}
 
 }  // namespace album

@@ -1,0 +1,21 @@
+// Byte classes of the C locale that the parsers here rely on, whatever the
+// process locale says.
+#pragma once
+
+#include <string_view>
+
+namespace album {
+
+// Space, tab, line feed, vertical tab, form feed and carriage return; no
+// byte of 0x80 or above.
+inline constexpr std::string_view kAsciiWhiteSpace = " \t\n\v\f\r";
+
+constexpr bool IsAsciiSpace(char c) {
+  return kAsciiWhiteSpace.find(c) != std::string_view::npos;
+}
+
+constexpr bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace album

@@ -1,0 +1,372 @@
+#include "core/platform/imaging.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <utility>
+#include <vips/vips8>
+
+#include "core/platform/imaging_library.h"
+
+namespace album {
+
+// Pixels are 0xAARRGGBB words whose bytes must read B, G, R, A in memory.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+using vips::VImage;
+
+void CheckSize(int width, int height) {
+  if (width <= 0 || height <= 0) throw ImagingError("an image side is 0 or less");
+  if (std::int64_t{width} * height > kMaxImagePixels) {
+    throw ImagingError("an image of that size cannot be held");
+  }
+}
+
+std::vector<std::uint32_t> AllocatePixels(int width, int height) {
+  CheckSize(width, height);
+  try {
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0);
+  } catch (const std::bad_alloc&) {
+    throw ImagingError("out of memory for a bitmap");
+  }
+}
+
+// Turns an error of the image library into ours, leaving its error buffer
+// empty for the next operation.
+template <typename Operation>
+auto Guarded(Operation&& operation) {
+  StartImagingLibrary();
+  try {
+    return operation();
+  } catch (const vips::VError& error) {
+    vips_error_clear();
+    throw ImagingError(error.what());
+  } catch (const std::bad_alloc&) {
+    throw ImagingError("out of memory");
+  }
+}
+
+std::vector<double> Rgb(std::uint32_t color) {
+  return {static_cast<double>((color >> 16) & 0xFF), static_cast<double>((color >> 8) & 0xFF),
+          static_cast<double>(color & 0xFF)};
+}
+
+VImage AsSrgb(const VImage& image) {
+  return image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+VImage PlainImage(int width, int height, std::uint32_t color) {
+  return AsSrgb(
+      VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
+}
+
+// A file name beside `path` that nothing else uses, reserved by creating the
+// file. It is removed again unless Commit moves it over `path`.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& path) : target_(path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string candidate =
+          path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(next_number_++);
+      const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        close(fd);
+        path_ = std::move(candidate);
+        return;
+      }
+      if (errno != EEXIST) break;
+    }
+    throw ImagingError("cannot create a file beside " + path);
+  }
+  ~TemporaryFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  void Commit() {
+    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+      throw ImagingError("cannot replace " + target_);
+    }
+    path_.clear();
+  }
+
+ private:
+  static inline unsigned next_number_ = 0;
+  std::string target_;
+  std::string path_;
+};
+
+// Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
+void WriteJpeg(const VImage& image, const std::string& path, int quality) {
+  // Looked up on every save; a missing encoder throws.
+  [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
+  TemporaryFile file(path);
+  image.jpegsave(file.path().c_str(), VImage::option()
+                                          ->set("Q", std::clamp(quality, 1, 100))
+                                          // A source's metadata (an orientation above all)
+                                          // must not change how the pixels are shown.
+                                          ->set("strip", true));
+  file.Commit();
+}
+
+// Opens the file through a byte source, so its name is never read as
+// loader options and the format is told from the content.
+VImage LoadSequential(const std::string& path, int shrink) {
+  auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+  if (shrink > 1) options->set("shrink", shrink);
+  return VImage::new_from_source(vips::VSource::new_from_file(path.c_str()), "", options);
+}
+
+// 8-bit sRGB with three bands, transparent parts laid over `background`.
+VImage OpaqueSrgb(VImage image, std::uint32_t background) {
+  if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+  }
+  if (image.has_alpha()) {
+    image = image.flatten(VImage::option()->set("background", Rgb(background)));
+  }
+  if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
+  if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+  return AsSrgb(image);
+}
+
+// The largest factor a JPEG can be shrunk by while it is decoded that still
+// leaves at least the target's pixels in the cropped part.
+int DecodeShrink(const ScaledDrawing& drawing, bool canShrink) {
+  if (!canShrink) return 1;
+  const double factor = std::min(static_cast<double>(drawing.cropWidth) / drawing.width,
+                                 static_cast<double>(drawing.cropHeight) / drawing.height);
+  for (const int shrink : {8, 4, 2}) {
+    if (factor >= shrink) return shrink;
+  }
+  return 1;
+}
+
+// Exactly width x height: resampling may round a side one pixel off, so the
+// extra pixel is cut or the last one repeated.
+VImage ExactSize(VImage image, int width, int height) {
+  if (image.width() > width || image.height() > height) {
+    image =
+        image.extract_area(0, 0, std::min(width, image.width()), std::min(height, image.height()));
+  }
+  if (image.width() < width || image.height() < height) {
+    image = image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+  }
+  return image;
+}
+
+VImage WithRing(const VImage& image, std::uint32_t color) {
+  const int width = image.width();
+  const int height = image.height();
+  if (width <= 2 || height <= 2) return PlainImage(width, height, color);
+  return image.extract_area(1, 1, width - 2, height - 2)
+      .embed(
+          1, 1, width, height,
+          VImage::option()->set("extend", VIPS_EXTEND_BACKGROUND)->set("background", Rgb(color)));
+}
+
+}  // namespace
+
+std::uint32_t OpaqueColor(int colorRef) {
+  const auto value = static_cast<std::uint32_t>(colorRef);
+  const std::uint32_t red = value & 0xFF;
+  const std::uint32_t green = (value >> 8) & 0xFF;
+  const std::uint32_t blue = (value >> 16) & 0xFF;
+  return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+Bitmap::Bitmap(int width, int height)
+    : width_(width), height_(height), pixels_(AllocatePixels(width, height)) {}
+
+Bitmap Bitmap::FromPixels(int width, int height, std::span<const std::uint32_t> pixels) {
+  Bitmap bitmap(width, height);
+  if (pixels.size() < bitmap.pixels_.size()) throw ImagingError("too few pixels");
+  std::transform(pixels.begin(), pixels.begin() + bitmap.pixels_.size(), bitmap.pixels_.begin(),
+                 [](std::uint32_t pixel) { return pixel | 0xFF000000u; });
+  return bitmap;
+}
+
+void Bitmap::Clear(std::uint32_t color) {
+  std::fill(pixels_.begin(), pixels_.end(), color);
+}
+
+void Bitmap::DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1) {
+  // A line wholly beyond one side of the bitmap leaves no pixel.
+  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width_ && x1 >= width_) ||
+      (y0 >= height_ && y1 >= height_)) {
+    return;
+  }
+  std::int64_t x = x0;
+  std::int64_t y = y0;
+  const std::int64_t dx = std::abs(std::int64_t{x1} - x0);
+  const std::int64_t dy = -std::abs(std::int64_t{y1} - y0);
+  const int stepX = x0 < x1 ? 1 : -1;
+  const int stepY = y0 < y1 ? 1 : -1;
+  std::int64_t error = dx + dy;
+  while (true) {
+    if (x >= 0 && x < width_ && y >= 0 && y < height_) {
+      Row(static_cast<int>(y))[x] = color;
+    }
+    if (x == x1 && y == y1) break;
+    const std::int64_t doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+}
+
+void Bitmap::DrawRectangle(std::uint32_t color, int x, int y, int w, int h) {
+  const int right =
+      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{x} + w, INT32_MIN, INT32_MAX));
+  const int bottom =
+      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{y} + h, INT32_MIN, INT32_MAX));
+  DrawLine(color, x, y, right, y);
+  DrawLine(color, right, y, right, bottom);
+  DrawLine(color, right, bottom, x, bottom);
+  DrawLine(color, x, bottom, x, y);
+}
+
+namespace {
+
+// The half-open span [start, start + length) cut to [0, limit).
+std::pair<int, int> ClipSpan(int start, int length, int limit) {
+  const std::int64_t first = std::max<std::int64_t>(start, 0);
+  const std::int64_t last = std::min<std::int64_t>(std::int64_t{start} + length, limit);
+  return {static_cast<int>(first), static_cast<int>(std::max(first, last))};
+}
+
+// The remainder of a / b that lies in 0 ... b - 1.
+int FloorMod(std::int64_t a, int b) {
+  const std::int64_t remainder = a % b;
+  return static_cast<int>(remainder < 0 ? remainder + b : remainder);
+}
+
+}  // namespace
+
+void Bitmap::FillRectangle(std::uint32_t color, int x, int y, int w, int h) {
+  const auto [left, right] = ClipSpan(x, w, width_);
+  const auto [top, bottom] = ClipSpan(y, h, height_);
+  for (int row = top; row < bottom; ++row) std::fill(Row(row) + left, Row(row) + right, color);
+}
+
+void Bitmap::FillRectangleWithTexture(const Bitmap& texture, int originX, int originY, int x, int y,
+                                      int w, int h) {
+  const auto [left, right] = ClipSpan(x, w, width_);
+  const auto [top, bottom] = ClipSpan(y, h, height_);
+  for (int row = top; row < bottom; ++row) {
+    const std::uint32_t* source =
+        texture.Row(FloorMod(std::int64_t{row} - originY, texture.height_));
+    std::uint32_t* target = Row(row);
+    for (int column = left; column < right; ++column) {
+      target[column] = source[FloorMod(std::int64_t{column} - originX, texture.width_)];
+    }
+  }
+}
+
+void Bitmap::FlipVertical() {
+  for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(Row(top), Row(top) + width_, Row(bottom));
+  }
+}
+
+void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
+  Guarded([&] {
+    // The library only reads the pixels, never writes them.
+    auto* pixels = const_cast<std::uint32_t*>(bitmap.Row(0));
+    const VImage bgra = VImage::new_from_memory(
+        pixels, static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4, bitmap.width(),
+        bitmap.height(), 4, VIPS_FORMAT_UCHAR);
+    const VImage rgb = VImage::bandjoin({bgra[2], bgra[1], bgra[0]});
+    WriteJpeg(AsSrgb(rgb), path, quality);
+  });
+}
+
+SourceImage::SourceImage(std::string path, int width, int height, bool shrinksWhileDecoding)
+    : path_(std::move(path)),
+      width_(width),
+      height_(height),
+      shrinks_while_decoding_(shrinksWhileDecoding) {}
+
+SourceImage SourceImage::Open(const std::string& path) {
+  return Guarded([&] {
+    const VImage header = LoadSequential(path, 1);
+    if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
+      throw ImagingError("the image holds too many pixels");
+    }
+    const bool jpeg = header.get_typeof(VIPS_META_LOADER) != 0 &&
+                      std::string_view(header.get_string(VIPS_META_LOADER)) == "jpegload_source";
+    return SourceImage(path, header.width(), header.height(), jpeg);
+  });
+}
+
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                    const std::string& path, int quality) {
+  CheckSize(drawing.width, drawing.height);
+  Guarded([&] {
+    VImage picture;
+    if (drawing.cropWidth <= 0 || drawing.cropHeight <= 0) {
+      picture = PlainImage(drawing.width, drawing.height, drawing.background);
+    } else {
+      const int shrink = DecodeShrink(drawing, source.shrinks_while_decoding_);
+      picture = OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background);
+      // The crop measured in the pixels decoded: a shrunk JPEG maps x to x / shrink.
+      const double cropWidth = static_cast<double>(drawing.cropWidth) / shrink;
+      const double cropHeight = static_cast<double>(drawing.cropHeight) / shrink;
+      const int keptWidth = std::min(static_cast<int>(std::ceil(cropWidth)), picture.width());
+      const int keptHeight = std::min(static_cast<int>(std::ceil(cropHeight)), picture.height());
+      if (keptWidth != picture.width() || keptHeight != picture.height()) {
+        picture = picture.extract_area(0, 0, keptWidth, keptHeight);
+      }
+      const double scaleX = drawing.width / cropWidth;
+      const double scaleY = drawing.height / cropHeight;
+      if (scaleX != 1.0 || scaleY != 1.0) {
+        picture = picture.resize(scaleX, VImage::option()->set("vscale", scaleY));
+      }
+      picture = ExactSize(picture, drawing.width, drawing.height);
+    }
+    if (drawing.ring) picture = WithRing(picture, drawing.background);
+    WriteJpeg(picture, path, quality);
+  });
+}
+
+namespace {
+
+constexpr ImageCodecInfo kEncoders[] = {
+    {EncoderClsid::kJpeg, u"JPEG", u"image/jpeg"},
+};
+
+}  // namespace
+
+std::span<const ImageCodecInfo> ImageEncoders() {
+  return kEncoders;
+}
+
+EncoderClsid GetEncoderClsid(std::u16string_view mimeType) {
+  for (const ImageCodecInfo& encoder : ImageEncoders()) {
+    if (!WideStringsDiffer(encoder.mimeType, mimeType)) return encoder.clsid;
+  }
+  throw ImagingError("no encoder for that type");
+}
+
+bool WideStringsDiffer(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return true;
+  return !std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace album

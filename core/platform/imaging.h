@@ -1,0 +1,151 @@
+// The imaging layer: bitmaps drawn on our own pixels, image files decoded and
+// scaled, and JPEG files written. Nothing of the image library underneath
+// shows through this header.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace album {
+
+// Any failure of an image operation: a file that cannot be decoded or
+// written, a size that cannot be held, no encoder.
+class ImagingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A bitmap or decoded image of more pixels than this counts as memory
+// exhausted, so an absurd size or a decompression bomb makes no file.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
+
+// COLORREF 0x00BBGGRR (red in the low byte) as an opaque pixel 0xFFRRGGBB.
+// The high byte is ignored.
+std::uint32_t OpaqueColor(int colorRef);
+
+// Width x height 32-bit pixels 0xAARRGGBB (blue, green, red, alpha bytes in
+// memory), top row first, rows without gaps.
+class Bitmap {
+ public:
+  // All pixels 0 (transparent black). Throws ImagingError when a side is 0
+  // or less or the bitmap would hold more than kMaxImagePixels.
+  Bitmap(int width, int height);
+
+  // A bitmap over a copy of `pixels` (width x height, top row first). The
+  // alpha byte is not read: every pixel becomes opaque. Throws ImagingError
+  // as the constructor does, or when `pixels` is too short.
+  static Bitmap FromPixels(int width, int height, std::span<const std::uint32_t> pixels);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* Row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+
+  // Every pixel set to `color`.
+  void Clear(std::uint32_t color);
+
+  // A 1-pixel line from (x0, y0) to (x1, y1), both end points included,
+  // rasterised with Bresenham's algorithm; pixels outside the bitmap are
+  // cut off.
+  void DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1);
+
+  // The outline of a rectangle: the columns x and x + w and the rows y and
+  // y + h, between those corners.
+  void DrawRectangle(std::uint32_t color, int x, int y, int w, int h);
+
+  // The pixels x ... x + w - 1, y ... y + h - 1, clipped to the bitmap.
+  void FillRectangle(std::uint32_t color, int x, int y, int w, int h);
+
+  // Fills the rectangle as FillRectangle does, with `texture` repeated in
+  // both directions so that its top-left pixel lies at (originX, originY).
+  void FillRectangleWithTexture(const Bitmap& texture, int originX, int originY, int x, int y,
+                                int w, int h);
+
+  // Reverses the order of the rows.
+  void FlipVertical();
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Saves `bitmap` as a JPEG file at `quality`, held to 1 ... 100. The file is
+// written whole or not at all (an earlier file of that name then stays).
+// Throws ImagingError on any failure.
+void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality);
+
+// A picture made from a source image: `width` x `height` pixels cleared to
+// `background`, the source's top-left `cropWidth` x `cropHeight` pixels
+// scaled onto all of them (transparent source pixels let the background
+// show; a crop side of 0 draws nothing), and with `ring` the outermost ring
+// of pixels painted `background`. Colours are opaque 0xFFRRGGBB.
+struct ScaledDrawing {
+  int width = 0;
+  int height = 0;
+  int cropWidth = 0;
+  int cropHeight = 0;
+  std::uint32_t background = 0xFF000000;
+  bool ring = false;
+};
+
+// An image file to draw from, in any format the image library reads. Opening
+// reads only what the size needs; pixels are decoded while drawing.
+class SourceImage {
+ public:
+  // Throws ImagingError when the file cannot be read as an image or holds
+  // more than kMaxImagePixels.
+  static SourceImage Open(const std::string& path);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  SourceImage(std::string path, int width, int height, bool shrinksWhileDecoding);
+
+  std::string path_;
+  int width_;
+  int height_;
+  bool shrinks_while_decoding_;
+
+  friend void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                             const std::string& path, int quality);
+};
+
+// Renders `drawing` and saves it as SaveJpeg does. Rows stream from the
+// decoder to the encoder, so a big photo is never held whole in memory, and
+// a big JPEG is shrunk while it is decoded when the target is small. Throws
+// ImagingError when a side is 0 or less, the picture would hold more than
+// kMaxImagePixels, or decoding or writing fails.
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                    const std::string& path, int quality);
+
+// The image encoders this layer offers, found by MIME type.
+enum class EncoderClsid { kJpeg };
+
+struct ImageCodecInfo {
+  EncoderClsid clsid;
+  std::u16string_view formatDescription;
+  std::u16string_view mimeType;
+};
+
+// The encoder list, in its fixed order.
+std::span<const ImageCodecInfo> ImageEncoders();
+
+// The first encoder of the list whose MIME type equals `mimeType` exactly.
+// Throws ImagingError when there is none.
+EncoderClsid GetEncoderClsid(std::u16string_view mimeType);
+
+// False when `a` and `b` have the same length and the same code unit at
+// every position; true otherwise. A missing string is the empty one.
+bool WideStringsDiffer(std::u16string_view a, std::u16string_view b);
+
+}  // namespace album

@@ -1,0 +1,183 @@
+#include "core/platform/xml_dom.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlstring.h>
+
+#include <climits>
+
+#include "core/platform/files.h"
+
+namespace album::xml {
+
+// The libxml2 document and the elements made for it. libxml2 frees only the
+// nodes of the tree with a document, so elements made but never placed in it
+// are freed here.
+struct Tree {
+  explicit Tree(xmlDoc* document) : doc(document) {}
+  ~Tree() {
+    for (xmlNode* node : made) {
+      if (node->parent == nullptr) xmlFreeNode(node);
+    }
+    xmlFreeDoc(doc);
+  }
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  xmlDoc* doc;
+  std::vector<xmlNode*> made;
+};
+
+namespace {
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+void IgnoreMessage(void*, const char*, ...) {}
+void IgnoreError(void*, xmlErrorPtr) {}
+
+// libxml2 reports problems on stderr unless told otherwise, and the programs
+// print nothing. The handlers belong to the calling thread, so they are set
+// before every call that may report.
+void Silence() {
+  xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+  xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+}
+
+struct XmlFree {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using XmlText = std::unique_ptr<xmlChar, XmlFree>;
+
+const xmlChar* Xml(const std::string& text) {
+  return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+bool IsValidName(const std::string& name) {
+  return name.find('\0') == std::string::npos && xmlValidateName(Xml(name), 0) == 0;
+}
+
+bool IsUtf8Text(const std::string& text) {
+  return text.size() <= INT_MAX && text.find('\0') == std::string::npos &&
+         (text.empty() || xmlCheckUTF8(Xml(text)) != 0);
+}
+
+// A plain name matches only an unprefixed name of exactly those bytes.
+bool IsElementNamed(const xmlNode* node, std::string_view name) {
+  if (node->type != XML_ELEMENT_NODE) return false;
+  if (node->ns != nullptr && node->ns->prefix != nullptr) return false;
+  return name == reinterpret_cast<const char*>(node->name);
+}
+
+bool IsAncestorOrSelf(const xmlNode* candidate, const xmlNode* node) {
+  for (; node != nullptr; node = node->parent) {
+    if (node == candidate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Element::Element(std::shared_ptr<Tree> tree, xmlNode* node) : tree_(std::move(tree)), node_(node) {}
+
+bool Element::HasName(std::string_view name) const {
+  return node_ != nullptr && IsElementNamed(node_, name);
+}
+
+std::optional<std::string> Element::Attribute(std::string_view name) const {
+  if (node_ == nullptr) return std::nullopt;
+  for (const xmlAttr* attribute = node_->properties; attribute != nullptr;
+       attribute = attribute->next) {
+    if (attribute->ns != nullptr && attribute->ns->prefix != nullptr) continue;
+    if (name != reinterpret_cast<const char*>(attribute->name)) continue;
+    const XmlText value(xmlNodeListGetString(node_->doc, attribute->children, 1));
+    return value ? std::string(reinterpret_cast<const char*>(value.get())) : std::string();
+  }
+  return std::nullopt;
+}
+
+bool Element::SetAttribute(std::string_view name, std::string_view value) {
+  const std::string attributeName(name);
+  const std::string text(value);
+  if (node_ == nullptr || !IsValidName(attributeName) || !IsUtf8Text(text)) return false;
+  return xmlSetProp(node_, Xml(attributeName), Xml(text)) != nullptr;
+}
+
+Element Element::FirstChild(std::string_view name) const {
+  if (node_ == nullptr) return {};
+  for (xmlNode* child = node_->children; child != nullptr; child = child->next) {
+    if (IsElementNamed(child, name)) return Element(tree_, child);
+  }
+  return {};
+}
+
+std::vector<Element> Element::Children(std::string_view name) const {
+  std::vector<Element> children;
+  if (node_ == nullptr) return children;
+  for (xmlNode* child = node_->children; child != nullptr; child = child->next) {
+    if (IsElementNamed(child, name)) children.push_back(Element(tree_, child));
+  }
+  return children;
+}
+
+bool Element::AppendChild(const Element& child) {
+  if (node_ == nullptr || child.node_ == nullptr || child.tree_ != tree_) return false;
+  if (child.node_->parent != nullptr || IsAncestorOrSelf(child.node_, node_)) return false;
+  return xmlAddChild(node_, child.node_) != nullptr;
+}
+
+Document Document::Create() {
+  xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (doc == nullptr) return {};
+  return Document(std::make_shared<Tree>(doc));
+}
+
+Document Document::Load(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.size() > INT_MAX) return {};
+  Silence();
+  // External entities stay references and no DTD is fetched, so the parse
+  // reads nothing but this file.
+  xmlDoc* doc =
+      xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  if (doc == nullptr) return {};
+  return Document(std::make_shared<Tree>(doc));
+}
+
+Element Document::Root() const {
+  if (!tree_) return {};
+  xmlNode* root = xmlDocGetRootElement(tree_->doc);
+  return root != nullptr ? Element(tree_, root) : Element();
+}
+
+Element Document::CreateElement(std::string_view name) {
+  const std::string elementName(name);
+  if (!tree_ || !IsValidName(elementName)) return {};
+  xmlNode* node = xmlNewDocNode(tree_->doc, nullptr, Xml(elementName), nullptr);
+  if (node == nullptr) return {};
+  tree_->made.push_back(node);
+  return Element(tree_, node);
+}
+
+bool Document::SetRoot(const Element& element) {
+  if (!tree_ || element.node_ == nullptr || element.tree_ != tree_) return false;
+  if (element.node_->parent != nullptr || xmlDocGetRootElement(tree_->doc) != nullptr) {
+    return false;
+  }
+  xmlDocSetRootElement(tree_->doc, element.node_);
+  return true;
+}
+
+bool Document::Save(const std::string& path) const {
+  if (!tree_) return false;
+  Silence();
+  xmlChar* dumped = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(tree_->doc, &dumped, &size, "UTF-8");
+  const XmlText text(dumped);
+  if (!text || size < 0) return false;
+  return ReplaceFile(
+      path, std::string_view(reinterpret_cast<const char*>(text.get()), static_cast<size_t>(size)));
+}
+
+}  // namespace album::xml

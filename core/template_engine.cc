@@ -1,0 +1,230 @@
+#include "core/template_engine.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/album_builder.h"
+
+namespace album {
+
+namespace {
+
+// Replaces every occurrence of `from`, left to right. The search goes on
+// behind each inserted text, so an inserted `to` is never searched again.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string::size_type pos = text.find(from);
+  while (pos != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos = text.find(from, pos + to.size());
+  }
+}
+
+std::string NumberText(int value) {
+  return std::to_string(value);
+}
+
+// COLORREF order: red in the low byte. The high byte is ignored.
+std::string ColourText(int colour) {
+  const auto value = static_cast<unsigned>(colour);
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", value & 0xffU, (value >> 8) & 0xffU,
+                (value >> 16) & 0xffU);
+  return text;
+}
+
+// Where a placeholder's value comes from: a formatted template value, or a
+// text of the settings read at expansion time.
+enum class Source { Value, CollectionTitle, CollectionDescription, FontName };
+
+struct Placeholder {
+  std::string_view name;
+  Source source;
+  std::string TemplateValues::*value;
+};
+
+constexpr Placeholder FromValue(std::string_view name, std::string TemplateValues::*value) {
+  return {name, Source::Value, value};
+}
+constexpr Placeholder FromSettings(std::string_view name, Source source) {
+  return {name, source, nullptr};
+}
+
+// The order is part of the output: a value may bring in text that holds a
+// later placeholder, which then expands too; an earlier one stays as it is.
+constexpr std::array<Placeholder, 30> kPlaceholders = {{
+    FromValue("%%BackColor%%", &TemplateValues::BackColor),
+    FromSettings("%%CollectionTitle%%", Source::CollectionTitle),
+    FromSettings("%%CollectionDescription%%", Source::CollectionDescription),
+    FromValue("%%TableWidth%%", &TemplateValues::TableWidth),
+    FromValue("%%TableHeight%%", &TemplateValues::TableHeight),
+    FromValue("%%TableSpacing%%", &TemplateValues::TableSpacing),
+    FromValue("%%TablePadding%%", &TemplateValues::TablePadding),
+    FromValue("%%TableBorderSize%%", &TemplateValues::TableBorderSize),
+    FromValue("%%TableBorderStyle%%", &TemplateValues::TableBorderStyle),
+    FromValue("%%TableBackColor%%", &TemplateValues::TableBackColor),
+    FromValue("%%TableItemBackColor%%", &TemplateValues::TableItemBackColor),
+    FromSettings("%%FontName%%", Source::FontName),
+    FromValue("%%FontColor%%", &TemplateValues::FontColor),
+    FromValue("%%FontSize1%%", &TemplateValues::FontSize1),
+    FromValue("%%FontSize2%%", &TemplateValues::FontSize2),
+    FromValue("%%FontSize3%%", &TemplateValues::FontSize3),
+    FromValue("%%FontSize4%%", &TemplateValues::FontSize4),
+    FromValue("%%FontSize5%%", &TemplateValues::FontSize5),
+    FromValue("%%PhotoIndex%%", &TemplateValues::PhotoIndex),
+    FromValue("%%PhotoPath%%", &TemplateValues::PhotoPath),
+    FromValue("%%PhotoPage%%", &TemplateValues::PhotoPage),
+    FromValue("%%PhotoTitle%%", &TemplateValues::PhotoTitle),
+    FromValue("%%PhotoCount%%", &TemplateValues::PhotoCount),
+    FromValue("%%PhotoBorderColor%%", &TemplateValues::PhotoBorderColor),
+    FromValue("%%BORDER_SIZE%%", &TemplateValues::BORDER_SIZE),
+    FromValue("%%BORDER_SIZE_REGULATION%%", &TemplateValues::BORDER_SIZE_REGULATION),
+    FromValue("%%THUMB_WIDTH%%", &TemplateValues::THUMB_WIDTH),
+    FromValue("%%THUMB_HEIGHT%%", &TemplateValues::THUMB_HEIGHT),
+    FromValue("%%IMAGE_WIDTH%%", &TemplateValues::IMAGE_WIDTH),
+    FromValue("%%IMAGE_HEIGHT%%", &TemplateValues::IMAGE_HEIGHT),
+}};
+
+bool IsContinuationByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0U) == 0x80U;
+}
+
+// Length of the UTF-8 character starting at `start`: what its lead byte
+// announces, cut short where the continuation bytes stop. A byte that
+// cannot lead a character counts alone, so any input is walked safely.
+std::size_t CharacterLength(std::string_view text, std::size_t start) {
+  const auto lead = static_cast<unsigned char>(text[start]);
+  std::size_t announced = 1;
+  if ((lead & 0xe0U) == 0xc0U) {
+    announced = 2;
+  } else if ((lead & 0xf0U) == 0xe0U) {
+    announced = 3;
+  } else if ((lead & 0xf8U) == 0xf0U) {
+    announced = 4;
+  }
+  std::size_t length = 1;
+  while (length < announced && start + length < text.size() &&
+         IsContinuationByte(text[start + length])) {
+    ++length;
+  }
+  return length;
+}
+
+constexpr std::string_view kTruncationMark = "...";
+constexpr std::string_view kWrapMark = "<br>";
+
+// The first `keep` bytes and the mark; a cut inside a character moves to
+// that character's end.
+std::string TruncateTitle(std::string_view title, int limit) {
+  const long long keep =
+      static_cast<long long>(limit) - static_cast<long long>(kTruncationMark.size());
+  std::size_t end = 0;
+  while (static_cast<long long>(end) < keep) end += CharacterLength(title, end);
+  std::string result(title.substr(0, end));
+  result += kTruncationMark;
+  return result;
+}
+
+// A mark after every byte whose position is above 0 and a multiple of
+// `limit`; marks falling inside a character stand at its end.
+std::string WrapTitle(std::string_view title, int limit) {
+  const auto step = static_cast<std::size_t>(limit);
+  std::string result;
+  result.reserve(title.size() + (title.size() / step + 1) * kWrapMark.size());
+  for (std::size_t start = 0; start < title.size();) {
+    const std::size_t end = start + CharacterLength(title, start);
+    result += title.substr(start, end - start);
+    for (std::size_t position = start; position < end; ++position) {
+      if (position > 0 && position % step == 0) result += kWrapMark;
+    }
+    start = end;
+  }
+  return result;
+}
+
+}  // namespace
+
+void StyleSettings::FormatTemplateValues(int photoCount) {
+  values.BackColor = ColourText(back_color);
+  values.TableWidth = NumberText(table_width);
+  values.TableHeight = NumberText(table_height);
+  values.TableSpacing = NumberText(table_spacing);
+  values.TablePadding = NumberText(table_padding);
+  values.TableBorderSize = NumberText(table_border_size);
+  values.TableBorderStyle =
+      table_border_style == 1 ? "bordercolor=\"" + ColourText(table_border_color) + "\"" : "";
+  values.TableBackColor = ColourText(table_back_color);
+  values.TableItemBackColor = ColourText(table_item_back_color);
+  values.FontColor = ColourText(font_color);
+  values.FontSize1 = NumberText(font_size1);
+  values.FontSize2 = NumberText(font_size2);
+  values.FontSize3 = NumberText(font_size3);
+  values.FontSize4 = NumberText(font_size4);
+  values.FontSize5 = NumberText(font_size5);
+  values.PhotoCount = NumberText(photoCount);
+  values.PhotoBorderColor = ColourText(thumb_border_color);
+  values.THUMB_WIDTH = NumberText(thumb_width);
+  values.THUMB_HEIGHT = NumberText(thumb_height);
+  values.IMAGE_WIDTH = NumberText(image_width);
+  values.IMAGE_HEIGHT = NumberText(image_height);
+  values.BORDER_SIZE = NumberText(thumb_border_size);
+  values.BORDER_SIZE_REGULATION = NumberText(border_size_regulation);
+}
+
+void StyleSettings::ExpandPlaceholders(std::string& line) const {
+  // Every placeholder starts with "%%", and only a replacement can bring one in.
+  if (line.find("%%") == std::string::npos) return;
+  const std::string escapedTitle = HtmlEscape(collection_title);
+  const std::string escapedDescription = HtmlEscape(collection_desc);
+  for (const Placeholder& placeholder : kPlaceholders) {
+    std::string_view value;
+    switch (placeholder.source) {
+      case Source::Value:
+        value = values.*placeholder.value;
+        break;
+      case Source::CollectionTitle:
+        value = escapedTitle;
+        break;
+      case Source::CollectionDescription:
+        value = escapedDescription;
+        break;
+      case Source::FontName:
+        value = font_name;
+        break;
+    }
+    ReplaceAll(line, placeholder.name, value);
+  }
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string escaped(text);
+  // "%" first: the line rule turns the doubled sign back into one. "&" before
+  // the entities, so theirs are not escaped again.
+  ReplaceAll(escaped, "%", "%%");
+  ReplaceAll(escaped, "&", "&amp;");
+  ReplaceAll(escaped, "<", "&lt;");
+  ReplaceAll(escaped, ">", "&gt;");
+  ReplaceAll(escaped, "\"", "&quot;");
+  return escaped;
+}
+
+std::string PageFileName(bool isIndex, int index, int count) {
+  if (index < 0 || index >= count) return {};
+  if (!isIndex) return NumberText(index) + ".htm";
+  if (index == 0) return "index.htm";
+  return "index-" + NumberText(index) + ".htm";
+}
+
+std::string ApplyTextLimit(std::string_view title, int limit, int limitType) {
+  if (limit <= 0 || title.size() <= static_cast<std::size_t>(limit)) return std::string(title);
+  switch (limitType) {
+    case Truncate:
+      return TruncateTitle(title, limit);
+    case Wrap:
+      return WrapTitle(title, limit);
+    default:
+      return std::string(title);
+  }
+}
+
+}  // namespace album

@@ -1,0 +1,283 @@
+#include "core/platform/imaging.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace album {
+namespace {
+
+using test::TempDir;
+
+constexpr std::uint32_t kBack = 0xFF000000;
+constexpr std::uint32_t kInk = 0xFFFFFFFF;
+
+// The bitmap as rows of characters, one per pixel, named by `names`.
+std::vector<std::string> Picture(const Bitmap& bitmap,
+                                 const std::map<std::uint32_t, char>& names = {{kBack, '.'},
+                                                                               {kInk, '#'}}) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const auto name = names.find(bitmap.Pixel(x, y));
+      row += name == names.end() ? '?' : name->second;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Bitmap Cleared(int width, int height) {
+  Bitmap bitmap(width, height);
+  bitmap.Clear(kBack);
+  return bitmap;
+}
+
+TEST(OpaqueColorTest, MovesRedFromTheLowByteAndMakesItOpaque) {
+  const struct {
+    int colorRef;
+    std::uint32_t pixel;
+  } cases[] = {
+      {0x000000FF, 0xFFFF0000}, {0x0000FF00, 0xFF00FF00}, {0x00FF0000, 0xFF0000FF},
+      {0x00123456, 0xFF563412}, {0x7F010203, 0xFF030201},  // the high byte is not a colour
+      {-1, 0xFFFFFFFF},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OpaqueColor(c.colorRef), c.pixel) << std::hex << c.colorRef;
+  }
+}
+
+TEST(BitmapTest, RefusesSidesOfZeroOrLessAndSizesOverThePixelLimit) {
+  const struct {
+    int width;
+    int height;
+  } cases[] = {{0, 1}, {1, 0}, {-1, 5}, {5, -1}, {(1 << 14) + 1, 1 << 14}, {1 << 29, 1}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(Bitmap(c.width, c.height), ImagingError) << c.width << " x " << c.height;
+  }
+}
+
+TEST(BitmapTest, StartsTransparentBlack) {
+  const Bitmap bitmap(3, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.Pixel(x, y), 0u);
+  }
+}
+
+TEST(BitmapTest, FromPixelsKeepsTheRowOrderAndIgnoresAlpha) {
+  const std::vector<std::uint32_t> pixels = {0x00000001, 0x12000002, 0x34000003,
+                                             0x56000004, 0x78000005, 0xFF000006};
+  const Bitmap bitmap = Bitmap::FromPixels(3, 2, pixels);
+  EXPECT_EQ(bitmap.Pixel(0, 0), 0xFF000001u);
+  EXPECT_EQ(bitmap.Pixel(2, 0), 0xFF000003u);
+  EXPECT_EQ(bitmap.Pixel(0, 1), 0xFF000004u);
+  EXPECT_EQ(bitmap.Pixel(2, 1), 0xFF000006u);
+  EXPECT_THROW(Bitmap::FromPixels(3, 3, pixels), ImagingError);
+}
+
+TEST(BitmapTest, DrawLineCoversBothEndsAndCutsOffWhatLiesOutside) {
+  const struct {
+    const char* name;
+    int x0, y0, x1, y1;
+    std::vector<std::string> picture;
+  } cases[] = {
+      {"horizontal", 1, 1, 4, 1, {"......", ".####.", "......", "......"}},
+      {"backwards", 4, 1, 1, 1, {"......", ".####.", "......", "......"}},
+      {"vertical", 2, 0, 2, 3, {"..#...", "..#...", "..#...", "..#..."}},
+      {"point", 3, 2, 3, 2, {"......", "......", "...#..", "......"}},
+      {"diagonal", 0, 0, 3, 3, {"#.....", ".#....", "..#...", "...#.."}},
+      {"steep", 0, 0, 1, 3, {"#.....", "#.....", ".#....", ".#...."}},
+      {"through", -3, 2, 9, 2, {"......", "......", "######", "......"}},
+      {"end outside", 5, -2, 5, 1, {".....#", ".....#", "......", "......"}},
+      {"outside", -1, -5, -1, 9, {"......", "......", "......", "......"}},
+  };
+  for (const auto& c : cases) {
+    Bitmap bitmap = Cleared(6, 4);
+    bitmap.DrawLine(kInk, c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(Picture(bitmap), c.picture) << c.name;
+  }
+}
+
+TEST(BitmapTest, RectangleOutlineCoversBothFarSidesAndFillStopsBeforeThem) {
+  Bitmap outline = Cleared(6, 5);
+  outline.DrawRectangle(kInk, 1, 1, 3, 2);
+  EXPECT_EQ(Picture(outline),
+            (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.", "......"}));
+
+  Bitmap fill = Cleared(6, 5);
+  fill.FillRectangle(kInk, 1, 1, 3, 2);
+  EXPECT_EQ(Picture(fill),
+            (std::vector<std::string>{"......", ".###..", ".###..", "......", "......"}));
+}
+
+TEST(BitmapTest, FillIsClippedAndEmptyRectanglesFillNothing) {
+  const struct {
+    int x, y, w, h;
+    std::vector<std::string> picture;
+  } cases[] = {
+      {-1, -1, 3, 2, {"##..", "....", "...."}},
+      {2, 1, 10, 10, {"....", "..##", "..##"}},
+      {1, 1, 0, 2, {"....", "....", "...."}},
+      {1, 1, 2, -1, {"....", "....", "...."}},
+  };
+  for (const auto& c : cases) {
+    Bitmap bitmap = Cleared(4, 3);
+    bitmap.FillRectangle(kInk, c.x, c.y, c.w, c.h);
+    EXPECT_EQ(Picture(bitmap), c.picture) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+}
+
+TEST(BitmapTest, TextureRepeatsFromItsOriginInBothDirections) {
+  const std::uint32_t a = 0xFF0000AA, b = 0xFF0000BB, c = 0xFF0000CC;
+  const std::vector<std::uint32_t> texels = {a, b, c, c, c, c};  // 3 wide, 2 high
+  const Bitmap texture = Bitmap::FromPixels(3, 2, texels);
+  const std::map<std::uint32_t, char> names = {{kBack, '.'}, {a, 'a'}, {b, 'b'}, {c, 'c'}};
+
+  Bitmap bitmap = Cleared(7, 4);
+  bitmap.FillRectangleWithTexture(texture, 2, 1, 1, 0, 5, 4);
+  EXPECT_EQ(Picture(bitmap, names),
+            (std::vector<std::string>{".ccccc.", ".cabca.", ".ccccc.", ".cabca."}));
+}
+
+TEST(BitmapTest, FlipVerticalReversesTheRows) {
+  const std::vector<std::uint32_t> pixels = {1, 2, 3, 4, 5, 6};
+  Bitmap bitmap = Bitmap::FromPixels(2, 3, pixels);
+  bitmap.FlipVertical();
+  EXPECT_EQ(bitmap.Pixel(0, 0), 0xFF000005u);
+  EXPECT_EQ(bitmap.Pixel(1, 1), 0xFF000004u);
+  EXPECT_EQ(bitmap.Pixel(1, 2), 0xFF000002u);
+}
+
+TEST(SaveJpegTest, WritesTheBitmapsPixels) {
+  const TempDir dir;
+  Bitmap bitmap(16, 8);
+  bitmap.Clear(OpaqueColor(0x0000FF));                      // red
+  bitmap.FillRectangle(OpaqueColor(0xFF0000), 8, 0, 8, 8);  // blue right half
+  SaveJpeg(bitmap, dir / "a.jpg", 100);
+
+  const test::Pixels pixels = test::ReadPixels(dir / "a.jpg");
+  ASSERT_EQ(pixels.width, 16);
+  ASSERT_EQ(pixels.height, 8);
+  EXPECT_TRUE(test::PixelNear(pixels, 2, 4, 255, 0, 0));
+  EXPECT_TRUE(test::PixelNear(pixels, 13, 4, 0, 0, 255));
+  EXPECT_EQ(test::ListFolder(dir.path()), (std::vector<std::string>{"a.jpg"}));
+}
+
+TEST(SaveJpegTest, HoldsTheQualityToOneThroughHundred) {
+  const TempDir dir;
+  Bitmap bitmap(8, 8);
+  bitmap.Clear(OpaqueColor(0x336699));
+  const struct {
+    int quality;
+    int same_as;
+  } cases[] = {{0, 1}, {-40, 1}, {101, 100}, {5000, 100}};
+  for (const auto& c : cases) {
+    SaveJpeg(bitmap, dir / "given.jpg", c.quality);
+    SaveJpeg(bitmap, dir / "bound.jpg", c.same_as);
+    EXPECT_EQ(test::ReadFile(dir / "given.jpg"), test::ReadFile(dir / "bound.jpg")) << c.quality;
+  }
+  SaveJpeg(bitmap, dir / "other.jpg", 50);
+  EXPECT_NE(test::ReadFile(dir / "other.jpg"), test::ReadFile(dir / "bound.jpg"));
+}
+
+TEST(SaveJpegTest, ReplacesAnEarlierFile) {
+  const TempDir dir;
+  test::WriteFile(dir / "a.jpg", "old");
+  SaveJpeg(Cleared(4, 4), dir / "a.jpg", 90);
+  EXPECT_EQ(test::ReadPixels(dir / "a.jpg").width, 4);
+}
+
+TEST(SaveJpegTest, FailureThrowsAndLeavesNothingBehind) {
+  const TempDir dir;
+  EXPECT_THROW(SaveJpeg(Cleared(4, 4), dir / "missing/a.jpg", 90), ImagingError);
+  EXPECT_TRUE(test::ListFolder(dir.path()).empty());
+}
+
+TEST(EncoderTest, FindsTheJpegEncoderByItsExactType) {
+  EXPECT_EQ(GetEncoderClsid(u"image/jpeg"), EncoderClsid::kJpeg);
+  for (const std::u16string_view type : {u"image/JPEG", u"image/jpeg ", u"", u"image/x-none"}) {
+    EXPECT_THROW(GetEncoderClsid(type), ImagingError);
+  }
+}
+
+TEST(EncoderTest, WideStringsDifferUnlessLengthAndEveryUnitMatch) {
+  const struct {
+    std::u16string_view a;
+    std::u16string_view b;
+    bool differ;
+  } cases[] = {
+      {u"image/jpeg", u"image/jpeg", false},
+      {{}, u"", false},  // a missing string is the empty one
+      {u"", u"", false},
+      {u"image/jpeg", u"image/jpe", true},
+      {u"image/jpe", u"image/jpeg", true},
+      {u"image/jpeg", u"Image/jpeg", true},
+      {u"image/jpeg", std::u16string_view(u"image/jpeg\0", 11), true},
+      {u"\u00e9", u"e\u0301", true},  // nothing is normalised
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WideStringsDiffer(c.a, c.b), c.differ)
+        << std::string(c.a.begin(), c.a.end()) << " / " << std::string(c.b.begin(), c.b.end());
+  }
+}
+
+TEST(SourceImageTest, KnowsItsSizeFromTheFile) {
+  const TempDir dir;
+  test::WriteSolidImage(dir / "a.png", 7, 5, 1, 2, 3);
+  test::WriteSolidImage(dir / "b.jpg", 30, 40, 1, 2, 3);
+  const SourceImage png = SourceImage::Open(dir / "a.png");
+  EXPECT_EQ(png.width(), 7);
+  EXPECT_EQ(png.height(), 5);
+  const SourceImage jpeg = SourceImage::Open(dir / "b.jpg");
+  EXPECT_EQ(jpeg.width(), 30);
+  EXPECT_EQ(jpeg.height(), 40);
+}
+
+TEST(SourceImageTest, RefusesWhatIsNoImageAndImagesOverThePixelLimit) {
+  const TempDir dir;
+  test::WriteFile(dir / "text.jpg", "not an image at all");
+  test::WriteFile(dir / "empty.png", "");
+  // Headers alone: the size is read before any pixel.
+  test::WriteFile(dir / "huge.ppm", "P6\n20000 15000\n255\n");
+  test::WriteFile(dir / "wide.ppm", "P6\n300000 1000\n255\n");
+  test::WriteFile(dir / "small.ppm", "P6\n200 100\n255\n");
+  for (const char* name : {"missing.jpg", "text.jpg", "empty.png", "huge.ppm", "wide.ppm"}) {
+    EXPECT_THROW(SourceImage::Open(dir / name), ImagingError) << name;
+  }
+  EXPECT_EQ(SourceImage::Open(dir / "small.ppm").width(), 200);
+}
+
+TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
+  const std::string known = test::CorpusPhoto("42_IndexError.jpg");
+  if (known.empty()) GTEST_SKIP() << "no photo corpus";
+  const std::vector<std::string> names = test::ListFolder(known.substr(0, known.rfind('/')));
+  const TempDir dir;
+  testing::internal::CaptureStderr();
+  for (const std::string& name : names) {
+    const std::string out = dir / (name + ".jpg");
+    try {
+      const SourceImage source = SourceImage::Open(test::CorpusPhoto(name));
+      SaveScaledJpeg(
+          source,
+          {.width = 64, .height = 48, .cropWidth = source.width(), .cropHeight = source.height()},
+          out, 85);
+    } catch (const ImagingError&) {
+      // A damaged photo may make no file; it must not crash or print.
+    }
+    if (name != "corrupted.jpg") {
+      const test::Pixels pixels = test::ReadPixels(out);
+      EXPECT_EQ(pixels.width, 64) << name;
+      EXPECT_EQ(pixels.height, 48) << name;
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace album

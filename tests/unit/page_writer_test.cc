@@ -1,0 +1,239 @@
+#include "core/page_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace album {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+std::string WrittenBy(const std::string& text) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  PageFile file(path);
+  EXPECT_TRUE(file.is_open());
+  file.WritePageText(text);
+  file.Close();
+  return ReadFile(path);
+}
+
+TEST(PageFile, WritesUnderTheLineRule) {
+  struct Case {
+    const char* text;
+    const char* bytes;
+  };
+  const std::vector<Case> cases = {
+      {"100%%", "100%"},
+      {"%", "%"},
+      {"%%%", "%%"},
+      {"%%%%", "%%"},
+      {"50%% off\n", "50% off\r\n"},
+      {"\n", "\r\n"},
+      {"a\nb\n\n", "a\r\nb\r\n\r\n"},
+      {"% %", "% %"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), c.bytes) << c.text;
+}
+
+TEST(PageFile, AppliesTheRuleToEachTextOnItsOwn) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  PageFile file(path);
+  file.WritePageText("50%");
+  file.WritePageText("% off");
+  file.Close();
+  EXPECT_EQ(ReadFile(path), "50%% off");
+}
+
+TEST(PageFile, WritesLongPagesWhole) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    text += "  <td>" + std::to_string(i) + "%%</td>\n";
+    expected += "  <td>" + std::to_string(i) + "%</td>\r\n";
+  }
+  EXPECT_EQ(WrittenBy(text), expected);
+}
+
+TEST(PageFile, AppearsOnlyWhenClosedAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir / "index.htm";
+  test::WriteFile(path, "old page");
+  {
+    PageFile file(path);
+    ASSERT_TRUE(file.is_open());
+    file.WritePageText("new page\n");
+    EXPECT_EQ(ReadFile(path), "old page");
+    file.Close();
+    EXPECT_FALSE(file.is_open());
+  }
+  EXPECT_EQ(ReadFile(path), "new page\r\n");
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"index.htm"});
+}
+
+TEST(PageFile, UnclosedPageIsDiscarded) {
+  TempDir dir;
+  const std::string path = dir / "index.htm";
+  test::WriteFile(path, "old page");
+  {
+    PageFile file(path);
+    file.WritePageText("half a page");
+  }
+  EXPECT_EQ(ReadFile(path), "old page");
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"index.htm"});
+}
+
+TEST(PageFile, GetsTheModeOfANewFile) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  const mode_t mask = ::umask(022);
+  {
+    PageFile file(path);
+    file.Close();
+  }
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(PageFile, CannotOpenWhereNoFileCanBe) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "folder.htm").c_str(), 0755), 0);
+  for (const std::string& path :
+       {dir / "missing/page.htm", dir / "folder.htm", dir.path() + "/", std::string()}) {
+    PageFile file(path);
+    EXPECT_FALSE(file.is_open()) << path;
+    file.WritePageText("text");
+    file.Close();
+  }
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"folder.htm"});
+}
+
+StyleSettings PageStyle() {
+  StyleSettings s;
+  s.collection_title = "Trip";
+  s.collection_desc = "";
+  s.font_name = "Arial";
+  s.values.FontColor = "#ff0000";
+  s.values.PhotoTitle = "Dune";
+  return s;
+}
+
+TEST(WritePage, SkipsAPageThatCannotBeOpened) {
+  TempDir dir;
+  StyleSettings settings = PageStyle();
+  bool ran = false;
+  WritePage(dir / "missing/page.htm", settings, [&](PageWriter& page) {
+    ran = true;
+    page.settings().values.PhotoTitle = "changed";
+  });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(settings, PageStyle());
+}
+
+TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  StyleSettings settings = PageStyle();
+  WritePage(path, settings, [](PageWriter& page) {
+    page.WriteExpandedLine("<title>%%PhotoTitle%%</title>");
+    page.WriteLine("<b>%%PhotoTitle%%</b> 100%%");
+    page.WriteLine("");
+    page.WriteExpanded("<i>%%FontName%%</i>");
+    page.WriteExpanded("\n");
+  });
+  EXPECT_EQ(ReadFile(path),
+            "<title>Dune</title>\r\n"
+            "<b>%PhotoTitle%</b> 100%\r\n"
+            "\r\n"
+            "<i>Arial</i>\r\n");
+}
+
+TEST(AppendLines, AddsALineFeedAfterEachElement) {
+  constexpr std::array<std::string_view, 3> lines = {"a", "", " b "};
+  std::string block = "x";
+  AppendLines(block, lines);
+  EXPECT_EQ(block, "xa\n\n b \n");
+}
+
+TEST(FindMarker, FindsTheFirstMarkerOfTheOrderAnywhereInTheText) {
+  constexpr std::array<Marker, 3> order = {Marker::TableContent, Marker::Navigation,
+                                           Marker::HeaderPhotoTitle};
+  EXPECT_EQ(FindMarker("   %%Navigation%%", order), Marker::Navigation);
+  EXPECT_EQ(FindMarker("%%Navigation%% %%TableContent%%", order), Marker::TableContent);
+  EXPECT_EQ(FindMarker("x%%HeaderPhotoTitle%%x", order), Marker::HeaderPhotoTitle);
+  EXPECT_EQ(FindMarker("%%TableMainImage%%", order), std::nullopt);
+  EXPECT_EQ(FindMarker("%%navigation%% %Navigation%", order), std::nullopt);
+}
+
+// A template whose title line brings a marker in through its value.
+constexpr std::array<std::string_view, 5> kTemplate = {
+    "<html>",
+    "  <title>%%PhotoTitle%%</title>",
+    "   %%Navigation%%",
+    "   %%TableMainImage%% <b>100%%</b>",
+    "",
+};
+constexpr std::array<Marker, 3> kOrder = {Marker::Navigation, Marker::HeaderPhotoTitle,
+                                          Marker::HeaderCollectionTitle};
+
+std::string WalkTemplate(MarkerTest test, const std::string& photoTitle) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  StyleSettings settings = PageStyle();
+  settings.values.PhotoTitle = photoTitle;
+  WritePage(path, settings, [&](PageWriter& page) {
+    WriteTemplate(page, kTemplate, test, kOrder, [&](Marker marker) {
+      page.WriteLine("[" + std::string(MarkerText(marker)) + "]");
+    });
+  });
+  return ReadFile(path);
+}
+
+TEST(WriteTemplate, TestsStoredLinesBeforeExpansion) {
+  EXPECT_EQ(WalkTemplate(MarkerTest::BeforeExpansion, "Dune %%HeaderPhotoTitle%%"),
+            "<html>\r\n"
+            "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
+            "[%Navigation%]\r\n"
+            "   %TableMainImage% <b>100%</b>\r\n"
+            "\r\n");
+}
+
+TEST(WriteTemplate, TestsExpandedLinesAfterExpansion) {
+  EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune %%HeaderPhotoTitle%%"),
+            "<html>\r\n"
+            "[%HeaderPhotoTitle%]\r\n"
+            "[%Navigation%]\r\n"
+            "   %TableMainImage% <b>100%</b>\r\n"
+            "\r\n");
+  EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune"),
+            "<html>\r\n"
+            "  <title>Dune</title>\r\n"
+            "[%Navigation%]\r\n"
+            "   %TableMainImage% <b>100%</b>\r\n"
+            "\r\n");
+}
+
+TEST(WriteHeaderLine, WritesTheExpandedLineOnlyWhenShown) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  StyleSettings settings = PageStyle();
+  WritePage(path, settings, [](PageWriter& page) {
+    WriteHeaderLine(page, false, "<b>%%CollectionDescription%%</b>");
+    WriteHeaderLine(page, true, "<b>%%CollectionTitle%%</b>");
+  });
+  EXPECT_EQ(ReadFile(path), "<b>Trip</b>\r\n");
+}
+
+}  // namespace
+}  // namespace album
