@@ -1,17 +1,17 @@
 #include "core/platform/imaging.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vips/vips8>
 
+#include "core/platform/files.h"
 #include "core/platform/imaging_library.h"
 
 namespace album {
@@ -68,64 +68,35 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
-// A file name beside `path` that nothing else uses, reserved by creating the
-// file. It is removed again unless Commit moves it over `path`.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& path) : target_(path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string candidate =
-          path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(next_number_++);
-      const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        close(fd);
-        path_ = std::move(candidate);
-        return;
-      }
-      if (errno != EEXIST) break;
-    }
-    throw ImagingError("cannot create a file beside " + path);
-  }
-  ~TemporaryFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  void Commit() {
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-      throw ImagingError("cannot replace " + target_);
-    }
-    path_.clear();
-  }
-
- private:
-  static inline unsigned next_number_ = 0;
-  std::string target_;
-  std::string path_;
+// Encoded bytes owned by the image library, released when the owner goes.
+struct BlobRelease {
+  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
 };
+using EncodedBytes = std::unique_ptr<VipsBlob, BlobRelease>;
 
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
-  TemporaryFile file(path);
-  image.jpegsave(file.path().c_str(), VImage::option()
-                                          ->set("Q", std::clamp(quality, 1, 100))
-                                          // A source's metadata (an orientation above all)
-                                          // must not change how the pixels are shown.
-                                          ->set("strip", true));
-  file.Commit();
+  // A source's metadata (an orientation above all) must not change how the
+  // pixels are shown, so none is written.
+  const EncodedBytes bytes(image.jpegsave_buffer(
+      VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true)));
+  const VipsArea* area = VIPS_AREA(bytes.get());
+  if (!ReplaceFile(path, std::string_view(static_cast<const char*>(area->data), area->length))) {
+    throw ImagingError("cannot write " + path);
+  }
 }
 
 // Opens the file through a byte source, so its name is never read as
 // loader options and the format is told from the content.
 VImage LoadSequential(const std::string& path, int shrink) {
-  auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+  const vips::VSource source = vips::VSource::new_from_file(path.c_str());
+  // The call takes the options over, so they are made only once nothing
+  // else can throw.
+  vips::VOption* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
   if (shrink > 1) options->set("shrink", shrink);
-  return VImage::new_from_source(vips::VSource::new_from_file(path.c_str()), "", options);
+  return VImage::new_from_source(source, "", options);
 }
 
 // 8-bit sRGB with three bands, transparent parts laid over `background`.
@@ -219,6 +190,11 @@ void Bitmap::DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1) {
       Row(static_cast<int>(y))[x] = color;
     }
     if (x == x1 && y == y1) break;
+    // Past the far side in the direction of travel, no pixel is left.
+    if ((stepX > 0 && x >= width_) || (stepX < 0 && x < 0) || (stepY > 0 && y >= height_) ||
+        (stepY < 0 && y < 0)) {
+      break;
+    }
     const std::int64_t doubled = 2 * error;
     if (doubled >= dy) {
       error += dy;
@@ -232,10 +208,12 @@ void Bitmap::DrawLine(std::uint32_t color, int x0, int y0, int x1, int y1) {
 }
 
 void Bitmap::DrawRectangle(std::uint32_t color, int x, int y, int w, int h) {
-  const int right =
-      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{x} + w, INT32_MIN, INT32_MAX));
-  const int bottom =
-      static_cast<int>(std::clamp<std::int64_t>(std::int64_t{y} + h, INT32_MIN, INT32_MAX));
+  const auto sum = [](int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{a} + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const int right = sum(x, w);
+  const int bottom = sum(y, h);
   DrawLine(color, x, y, right, y);
   DrawLine(color, right, y, right, bottom);
   DrawLine(color, right, bottom, x, bottom);
@@ -304,6 +282,11 @@ SourceImage::SourceImage(std::string path, int width, int height, bool shrinksWh
       shrinks_while_decoding_(shrinksWhileDecoding) {}
 
 SourceImage SourceImage::Open(const std::string& path) {
+  // Only regular files: opening a named pipe would wait for a writer forever.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw ImagingError("not a readable image file: " + path);
+  }
   return Guarded([&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {

@@ -1,8 +1,10 @@
 #include "core/platform/imaging.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +98,12 @@ TEST(BitmapTest, DrawLineCoversBothEndsAndCutsOffWhatLiesOutside) {
       {"through", -3, 2, 9, 2, {"......", "......", "######", "......"}},
       {"end outside", 5, -2, 5, 1, {".....#", ".....#", "......", "......"}},
       {"outside", -1, -5, -1, 9, {"......", "......", "......", "......"}},
+      {"far end",
+       2,
+       3,
+       std::numeric_limits<int>::max(),
+       3,
+       {"......", "......", "......", "..####"}},
   };
   for (const auto& c : cases) {
     Bitmap bitmap = Cleared(6, 4);
@@ -247,7 +255,9 @@ TEST(SourceImageTest, RefusesWhatIsNoImageAndImagesOverThePixelLimit) {
   test::WriteFile(dir / "huge.ppm", "P6\n20000 15000\n255\n");
   test::WriteFile(dir / "wide.ppm", "P6\n300000 1000\n255\n");
   test::WriteFile(dir / "small.ppm", "P6\n200 100\n255\n");
-  for (const char* name : {"missing.jpg", "text.jpg", "empty.png", "huge.ppm", "wide.ppm"}) {
+  ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);  // would block an open
+  for (const char* name :
+       {"missing.jpg", "text.jpg", "empty.png", "huge.ppm", "wide.ppm", "pipe.jpg", "."}) {
     EXPECT_THROW(SourceImage::Open(dir / name), ImagingError) << name;
   }
   EXPECT_EQ(SourceImage::Open(dir / "small.ppm").width(), 200);

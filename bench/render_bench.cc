@@ -1,0 +1,263 @@
+// How rendering a photo compares with the bare work underneath it: the main
+// image against a plain libvips decode and JPEG encode of the same file at
+// the same quality, the thumbnail against the main image, and the peak
+// memory of one main-image render, measured in a process of its own.
+//
+//   build/bench/album_bench [--photo PATH] [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <vips/vips8>
+
+#include "core/album_builder.h"
+#include "core/platform/imaging.h"
+#include "core/platform/imaging_library.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuality = 85;
+constexpr int kThumbWidth = 160;
+constexpr int kThumbHeight = 120;
+constexpr int kFitType = 1;
+
+constexpr const char* kChildFlag = "--measure-child";
+
+std::string& PhotoPath() {
+  static std::string path = std::string(ALBUM_CORPUS_DIR) + "/42_IndexError.jpg";
+  return path;
+}
+
+// A scratch folder for the files written, removed at exit.
+const fs::path& OutputFolder() {
+  static const struct Folder {
+    fs::path path;
+    Folder() {
+      std::string pattern = (fs::temp_directory_path() / "album-bench-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) std::abort();
+      path = pattern;
+    }
+    ~Folder() { fs::remove_all(path); }
+  } folder;
+  return folder.path;
+}
+
+void BareDecodeEncode(const std::string& in, const std::string& out) {
+  vips::VImage::new_from_file(in.c_str(),
+                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
+      .jpegsave(out.c_str(), vips::VImage::option()->set("Q", kQuality)->set("strip", true));
+}
+
+void AddBenchPhoto(album::AlbumBuilder& builder, const std::string& path) {
+  builder.settings.photo_quality = kQuality;
+  builder.settings.thumb_width = kThumbWidth;
+  builder.settings.thumb_height = kThumbHeight;
+  builder.settings.thumb_type = kFitType;
+  builder.settings.thumb_back_color = 0xFFFFFF;
+  album::PhotoRecord photo;
+  photo.path = path;
+  builder.photos.push_back(photo);
+}
+
+album::AlbumBuilder& Builder() {
+  static album::AlbumBuilder builder;
+  if (builder.photos.empty()) AddBenchPhoto(builder, PhotoPath());
+  return builder;
+}
+
+bool PhotoMissing(benchmark::State& state) {
+  if (fs::exists(PhotoPath())) return false;
+  state.SkipWithError(("no photo at " + PhotoPath()).c_str());
+  return true;
+}
+
+void BM_BareDecodeEncode(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  album::StartImagingLibrary();
+  const std::string out = OutputFolder() / "bare.jpg";
+  for (auto _ : state) BareDecodeEncode(PhotoPath(), out);
+}
+
+void BM_RenderMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string out = OutputFolder() / "main.jpg";
+  for (auto _ : state) Builder().RenderPhoto(0, out, false);
+  if (!fs::exists(out)) state.SkipWithError("no main image written");
+}
+
+void BM_RenderThumbnail(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string out = OutputFolder() / "thumb.jpg";
+  for (auto _ : state) Builder().RenderPhoto(0, out, true);
+  if (!fs::exists(out)) state.SkipWithError("no thumbnail written");
+}
+
+// Seconds of processor time used so far by every thread of this process
+// (the image library works on several).
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Times `part` and `whole` alternately, so that a change in the machine's
+// load between them cannot tilt their ratio; by the clock and by the
+// processor time of all threads.
+template <typename Part, typename Whole>
+void MeasureRatio(benchmark::State& state, Part part, Whole whole) {
+  double partWall = 0, wholeWall = 0, partCpu = 0, wholeCpu = 0;
+  for (auto _ : state) {
+    const double wall0 = WallSeconds(), cpu0 = ProcessSeconds();
+    part();
+    const double wall1 = WallSeconds(), cpu1 = ProcessSeconds();
+    whole();
+    const double wall2 = WallSeconds(), cpu2 = ProcessSeconds();
+    partWall += wall1 - wall0;
+    wholeWall += wall2 - wall1;
+    partCpu += cpu1 - cpu0;
+    wholeCpu += cpu2 - cpu1;
+  }
+  state.counters["ratio"] = partWall / wholeWall;
+  state.counters["cpu_ratio"] = partCpu / wholeCpu;
+}
+
+void BM_MainImageOverBareDecodeEncode(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string main = OutputFolder() / "main.jpg";
+  const std::string bare = OutputFolder() / "bare.jpg";
+  MeasureRatio(
+      state, [&] { Builder().RenderPhoto(0, main, false); },
+      [&] { BareDecodeEncode(PhotoPath(), bare); });
+}
+
+void BM_ThumbnailOverMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string main = OutputFolder() / "main.jpg";
+  const std::string thumb = OutputFolder() / "thumb.jpg";
+  MeasureRatio(
+      state, [&] { Builder().RenderPhoto(0, thumb, true); },
+      [&] { Builder().RenderPhoto(0, main, false); });
+}
+
+// Runs this program again as a child that does one piece of work and
+// returns the child's peak resident size in bytes (0 on failure). The child
+// reads the figure itself: a spawned process's resource usage would also
+// count the memory of this one before the new program was loaded.
+long PeakMemoryOfChild(const char* work) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string out = OutputFolder() / (std::string(work) + ".jpg");
+  const std::string report = out + ".peak";
+  std::vector<std::string> words = {self, kChildFlag, work, PhotoPath(), out, report};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return 0;
+  }
+  std::ifstream in(report);
+  long bytes = 0;
+  in >> bytes;
+  return bytes;
+}
+
+// The high-water mark of this process's resident memory, in bytes.
+long PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+bool DoChildWork(const std::string& work, const std::string& photo, const std::string& out) {
+  album::AlbumBuilder builder;
+  if (work == "startup") return true;
+  if (work == "bare") {
+    BareDecodeEncode(photo, out);
+    return true;
+  }
+  AddBenchPhoto(builder, photo);
+  builder.RenderPhoto(0, out, false);
+  return fs::exists(out);
+}
+
+int RunChild(const std::string& work, const std::string& photo, const std::string& out,
+             const std::string& report) {
+  if (!DoChildWork(work, photo, out)) return 1;
+  std::ofstream(report) << PeakResidentBytes();
+  return 0;
+}
+
+void BM_PeakMemoryOfMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  long startup = 0, bare = 0, main = 0;
+  for (auto _ : state) {
+    startup = PeakMemoryOfChild("startup");
+    bare = PeakMemoryOfChild("bare");
+    main = PeakMemoryOfChild("main");
+  }
+  if (startup == 0 || bare == 0 || main == 0) {
+    state.SkipWithError("a measuring child failed");
+    return;
+  }
+  const album::SourceImage source = album::SourceImage::Open(PhotoPath());
+  const double decoded = 4.0 * source.width() * source.height();
+  constexpr double kMiB = 1024.0 * 1024.0;
+  state.counters["decoded_32bit_MiB"] = decoded / kMiB;
+  state.counters["startup_MiB"] = startup / kMiB;
+  state.counters["bare_MiB"] = bare / kMiB;
+  state.counters["main_MiB"] = main / kMiB;
+  state.counters["main_per_decoded"] = main / decoded;
+}
+
+BENCHMARK(BM_BareDecodeEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMainImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainImageOverBareDecodeEncode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_ThumbnailOverMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_PeakMemoryOfMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0) {
+    return RunChild(argv[2], argv[3], argv[4], argv[5]);
+  }
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--photo") == 0 && i + 1 < argc) {
+      PhotoPath() = argv[++i];
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

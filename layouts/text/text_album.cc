@@ -1,0 +1,17 @@
+#include "layouts/text/text_album.h"
+
+#include "core/index_album_generator.h"
+
+namespace album::text {
+
+bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails) {
+  // The same album as with buttons, minus the button images.
+  static constexpr IndexAlbumLayout kLayout = {
+      .write_navigation_images = nullptr,
+      .write_photo_page = WritePhotoPage,
+      .write_index_page = WriteIndexPage,
+  };
+  return GenerateIndexAlbum(builder, outputPath, makeThumbnails, kLayout);
+}
+
+}  // namespace album::text

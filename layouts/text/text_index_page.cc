@@ -1,0 +1,109 @@
+#include <array>
+#include <string>
+
+#include "core/frames.h"
+#include "core/page_writer.h"
+#include "core/shared_lines.h"
+#include "core/shared_strings.h"
+#include "core/template_engine.h"
+#include "layouts/text/text_album.h"
+#include "layouts/text/text_blocks.h"
+#include "layouts/text/text_lines.h"
+
+namespace album::text {
+
+namespace {
+
+// The index page tests its lines after expansion, in this order.
+constexpr std::array kMarkerOrder = {
+    Marker::TableContent,          Marker::Navigation,
+    Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
+    Marker::HeaderPhotoTitle,
+};
+
+constexpr FrameArrays kThumbnailFrame = {
+    .top8 = album::ThumbFrame8Top,
+    .bottom8 = album::ThumbFrame8Bottom,
+    .top16 = album::ThumbFrame16Top,
+    .left16 = album::ThumbFrame16Left,
+    .right16 = album::ThumbFrame16Right,
+    .bottom16 = album::ThumbFrame16Bottom,
+};
+
+// folder/N.ext, relative to the album root.
+std::string LinkInto(std::string_view folder, const std::string& fileIndex,
+                     std::string_view extension) {
+  return std::string(folder) + std::string(kLinkSeparator) + fileIndex + std::string(extension);
+}
+
+// The page values of table position `g`; the title stays empty until the
+// cell's caption (so a sixteen-tile frame, expanded early, has no alt text).
+void SetPositionValues(TemplateValues& values, int g) {
+  values.PhotoIndex = std::to_string(static_cast<long long>(g) + 1);
+  values.PhotoFileIndex = std::to_string(g);
+  values.PhotoPath = LinkInto(kThumbsFolder, values.PhotoFileIndex, ".jpg");
+  values.PhotoPage = LinkInto(kPagesFolder, values.PhotoFileIndex, ".htm");
+  values.PhotoTitle.clear();
+}
+
+// The cell of photo `g`, expanded, with its caption.
+std::string PhotoCell(AlbumBuilder& builder, int g) {
+  StyleSettings& settings = builder.settings;
+  const PhotoRecord& photo = builder.photos[g];
+  std::string cell;
+  if (settings.thumb_border_size == 0) {
+    cell = std::string(ThumbCellOpenLine) + std::string(PlainThumbCell);
+  } else {
+    cell = FramedThumbnailCell(settings, photo, builder.PhotoCount(), kThumbnailFrame,
+                               FramedThumbCell);
+  }
+  cell += ThumbCaptionLine;
+  settings.values.PhotoTitle =
+      ApplyTextLimit(photo.title, settings.text_limit, settings.text_limit_type);
+  settings.ExpandPlaceholders(cell);
+  return cell;
+}
+
+// Rows of `table_columns` cells from photo `first` on, `table_rows` at most.
+// The table ends at the album's last photo: its row gets neither empty cells
+// nor its closing line, and no row follows it.
+void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
+  const StyleSettings& settings = builder.settings;
+  const int photoCount = builder.PhotoCount();
+  int g = first;
+  for (int row = 0; row < settings.table_rows; ++row) {
+    page.WriteLine(album::ThumbRowOpenLine);
+    for (int column = 0; column < settings.table_columns; ++column) {
+      SetPositionValues(builder.settings.values, g);
+      if (g >= photoCount) return;
+      page.WriteLine(PhotoCell(builder, g));
+      ++g;
+    }
+    if (g >= photoCount) return;
+    page.WriteLine(album::ThumbRowCloseLine);
+  }
+}
+
+}  // namespace
+
+void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int /*end*/,
+                    int pageIndex, int pageCount) {
+  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+    WriteTemplate(page, IndexPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
+                  [&](Marker marker) {
+                    switch (marker) {
+                      case Marker::TableContent:
+                        WriteThumbnailTable(page, builder, first);
+                        break;
+                      case Marker::Navigation:
+                        WriteNavigation(page, true, pageIndex, pageCount, false);
+                        break;
+                      default:
+                        WriteHeader(page, marker);
+                        break;
+                    }
+                  });
+  });
+}
+
+}  // namespace album::text

@@ -1,0 +1,68 @@
+#include <array>
+#include <string>
+
+#include "core/frames.h"
+#include "core/page_writer.h"
+#include "core/shared_lines.h"
+#include "core/shared_strings.h"
+#include "layouts/text/text_album.h"
+#include "layouts/text/text_blocks.h"
+#include "layouts/text/text_lines.h"
+
+namespace album::text {
+
+namespace {
+
+// The photo page tests its template lines before expansion, in this order.
+constexpr std::array kMarkerOrder = {
+    Marker::Navigation,       Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
+    Marker::HeaderPhotoTitle, Marker::TableMainImage,
+};
+
+// The main image frame: this layout's tops, the shared rest.
+constexpr FrameArrays kImageFrame = {
+    .top8 = ImageFrame8Top,
+    .bottom8 = album::ImageFrame8Bottom,
+    .top16 = ImageFrame16Top,
+    .left16 = album::ImageFrame16Left,
+    .right16 = album::ImageFrame16Right,
+    .bottom16 = album::ImageFrame16Bottom,
+};
+
+// The page lies in the pages folder: the main image is one level up.
+std::string MainImageLink(const std::string& fileIndex) {
+  return std::string("..") + std::string(kLinkSeparator) + std::string(kImagesFolder) +
+         std::string(kLinkSeparator) + fileIndex + ".jpg";
+}
+
+}  // namespace
+
+void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
+                    int photoCount) {
+  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+    StyleSettings& settings = builder.settings;
+    const PhotoRecord& photo = builder.photos[photoIndex];
+    settings.values.PhotoIndex = std::to_string(photoIndex + 1);
+    settings.values.PhotoFileIndex = std::to_string(photoIndex);
+    settings.values.PhotoPath = MainImageLink(settings.values.PhotoFileIndex);
+    settings.values.PhotoTitle = photo.title;
+
+    WriteTemplate(page, PhotoPageTemplate, MarkerTest::BeforeExpansion, kMarkerOrder,
+                  [&](Marker marker) {
+                    switch (marker) {
+                      case Marker::Navigation:
+                        WriteNavigation(page, false, photoIndex, photoCount, true);
+                        break;
+                      case Marker::TableMainImage:
+                        page.WriteLine(MainImageBlock(settings, photo, photoCount, kImageFrame,
+                                                      PlainImageCell, FramedImageCell));
+                        break;
+                      default:
+                        WriteHeader(page, marker);
+                        break;
+                    }
+                  });
+  });
+}
+
+}  // namespace album::text
