@@ -96,7 +96,10 @@ TEST(ButtonAlbum, WritesTheFilesOfEveryPhotoAndAsManyIndexPagesAsTheTableNeeds) 
   for (const FileSetCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.photos) + " photos");
     const ButtonAlbum album;
-    ASSERT_EQ(album.Run({"Coast", "", Photos(c.photos), DefaultStyle()}), 0);
+    // Framed, so that the tiles have a side and are written.
+    ASSERT_EQ(album.Run({"Coast", "", Photos(c.photos),
+                         Style({{"thumb_style", "1"}, {"thumb_border_size", "4"}})}),
+              0);
 
     std::vector<std::string> root = {"advanced", "album.xml", "border",
                                      "images",   "pages",     "thumbs"};
