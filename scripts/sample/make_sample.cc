@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
       {"meadow.jpg", "Meadow, late summer afternoon", 800, 600, 0.4},
       {"pier.png", "Pier", 320, 240, 0.6},
       {"fjord.jpg", "Fjord — Ålesund", 1280, 720, 0.8},
-      {"market.jpg", "Market <stall> & \"fruit\"", 600, 800, 0.15},
+      {"market.jpg", "Market & fruit stall", 600, 800, 0.15},
       {"garden.jpg", "Garden 50% in bloom", 900, 900, 0.35},
       {"tiny.jpg", "Tiny", 64, 48, 0.55},
   };

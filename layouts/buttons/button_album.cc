@@ -1,0 +1,19 @@
+#include "layouts/buttons/button_album.h"
+
+#include "core/index_album_generator.h"
+#include "layouts/buttons/index_page.h"
+#include "layouts/buttons/navigation_buttons.h"
+#include "layouts/buttons/photo_page.h"
+
+namespace album::buttons {
+
+bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails) {
+  static constexpr IndexAlbumLayout Layout = {
+      .write_navigation_images = WriteNavigationImages,
+      .write_photo_page = WritePhotoPage,
+      .write_index_page = WriteIndexPage,
+  };
+  return GenerateIndexAlbum(builder, outputPath, makeThumbnails, Layout);
+}
+
+}  // namespace album::buttons

@@ -1,0 +1,104 @@
+#include "layouts/buttons/index_page.h"
+
+#include <array>
+
+#include "core/frames.h"
+#include "core/page_writer.h"
+#include "core/shared_lines.h"
+#include "core/template_engine.h"
+#include "layouts/buttons/button_lines.h"
+#include "layouts/buttons/button_navigation.h"
+#include "layouts/buttons/page_parts.h"
+
+namespace album::buttons {
+
+namespace {
+
+constexpr std::array IndexPageMarkers = {
+    Marker::TableContent,          Marker::Navigation,
+    Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
+    Marker::HeaderPhotoTitle,
+};
+
+const FrameArrays ThumbnailFrame = {
+    .top8 = album::ThumbFrame8Top,
+    .bottom8 = album::ThumbFrame8Bottom,
+    .top16 = album::ThumbFrame16Top,
+    .left16 = album::ThumbFrame16Left,
+    .right16 = album::ThumbFrame16Right,
+    .bottom16 = album::ThumbFrame16Bottom,
+};
+
+struct PhotoRange {
+  long long first;
+  long long end;
+};
+
+// Every cell, an empty one too, sets the photo values of its index g.
+void SetCellValues(TemplateValues& values, long long g) {
+  values.PhotoIndex = std::to_string(g + 1);
+  values.PhotoFileIndex = std::to_string(g);
+  values.PhotoPath = Link({kThumbsFolder, values.PhotoFileIndex + ".jpg"});
+  values.PhotoPage = Link({kPagesFolder, values.PhotoFileIndex + ".htm"});
+  values.PhotoTitle.clear();
+}
+
+void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown,
+                        long long g) {
+  StyleSettings& settings = builder.settings;
+  SetCellValues(settings.values, g);
+  if (g < 0 || g >= builder.PhotoCount() || g < shown.first || g >= shown.end) {
+    page.WriteLine(ThumbEmptyCellLine);
+    return;
+  }
+  const PhotoRecord& photo = builder.photos[g];
+  // A sixteen-tile cell comes back expanded already, with an empty title:
+  // only its caption shows the title.
+  std::string cell = settings.thumb_border_size == 0
+                         ? std::string(PlainThumbCell)
+                         : FramedThumbnailCell(settings, photo, builder.PhotoCount(),
+                                               ThumbnailFrame, FramedThumbCell);
+  cell += ThumbCaptionLine;
+  cell += '\n';
+  settings.values.PhotoTitle =
+      ApplyTextLimit(photo.title, settings.text_limit, settings.text_limit_type);
+  page.WriteExpanded(std::move(cell));
+}
+
+// Rows of table_columns cells; no row after the one that reached the last photo.
+void WriteThumbnailTable(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown) {
+  const StyleSettings& settings = builder.settings;
+  long long g = shown.first;
+  for (int row = 0; row < settings.table_rows; ++row) {
+    page.WriteLine(ThumbRowOpenLine);
+    for (int column = 0; column < settings.table_columns; ++column, ++g) {
+      WriteThumbnailCell(builder, page, shown, g);
+    }
+    page.WriteLine(ThumbRowCloseLine);
+    if (g >= builder.PhotoCount()) break;
+  }
+}
+
+}  // namespace
+
+void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
+                    int pageIndex, int pageCount) {
+  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+    const std::string buttonPrefix = Link({kAdvancedFolder, ""});
+    WriteTemplate(
+        page, IndexPageTemplate, MarkerTest::AfterExpansion, IndexPageMarkers, [&](Marker marker) {
+          switch (marker) {
+            case Marker::TableContent:
+              WriteThumbnailTable(builder, page, {first, end});
+              break;
+            case Marker::Navigation:
+              ButtonNavigationRow(page, {true, pageIndex, pageCount}, buttonPrefix, HomeLinkLine());
+              break;
+            default:
+              WriteHeaderMarker(page, marker);
+          }
+        });
+  });
+}
+
+}  // namespace album::buttons

@@ -1,0 +1,18 @@
+// An index page: the collection description, the button row and a table of
+// thumbnails (plain or framed), each linking its photo's page, with the
+// photo's title as a caption.
+#pragma once
+
+#include <string>
+
+#include "core/album_builder.h"
+
+namespace album::buttons {
+
+// Writes index page `pageIndex` of `pageCount` at `pagePath` (in the album
+// root), showing the photos of [first, end) that exist. Framed cells leave
+// their sizes (and a raised table width) in the settings for later pages.
+void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
+                    int pageIndex, int pageCount);
+
+}  // namespace album::buttons

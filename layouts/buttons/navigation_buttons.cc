@@ -1,0 +1,80 @@
+#include "layouts/buttons/navigation_buttons.h"
+
+#include <array>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/files.h"
+#include "core/platform/imaging.h"
+
+namespace album::buttons {
+
+namespace {
+
+constexpr int ButtonQuality = 85;
+
+struct ButtonFile {
+  std::string_view name;
+  const ButtonMask& mask;
+};
+
+// The order the files are written in.
+constexpr std::array<ButtonFile, 5> ButtonFiles = {{
+    {"index.jpg", IndexButtonMask},
+    {"first.jpg", FirstButtonMask},
+    {"last.jpg", LastButtonMask},
+    {"previous.jpg", PreviousButtonMask},
+    {"next.jpg", NextButtonMask},
+}};
+
+}  // namespace
+
+void WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
+  for (const ButtonFile& button : ButtonFiles) {
+    WriteButtonImage(builder.settings, button.mask, JoinPath(folder, button.name));
+  }
+}
+
+void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+                      const std::string& path) {
+  std::vector<std::uint32_t> pixels;
+  try {
+    pixels.resize(mask.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const std::uint32_t glyph = OpaqueColor(settings.font_color);
+  const std::uint32_t background = OpaqueColor(settings.back_color);
+  // The buffer holds the rows bottom-up; SaveBitmapAsJpeg turns them upright.
+  for (int bufferRow = 0; bufferRow < ButtonSide; ++bufferRow) {
+    const int maskRow = ButtonSide - 1 - bufferRow;
+    for (int column = 0; column < ButtonSide; ++column) {
+      pixels[bufferRow * ButtonSide + column] =
+          mask[maskRow * ButtonSide + column] == GlyphPixel ? glyph : background;
+    }
+  }
+  SaveBitmapAsJpeg(path, pixels, ButtonSide, ButtonSide, ButtonQuality);
+}
+
+bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,
+                      int height, int quality) {
+  if (width < 2 || height < 2 ||
+      pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    throw std::invalid_argument("SaveBitmapAsJpeg: no pixel buffer of at least 2 x 2");
+  }
+  try {
+    Bitmap bitmap =
+        Bitmap::FromPixels(width, height, pixels.first(static_cast<std::size_t>(width) * height));
+    bitmap.FlipVertical();
+    SaveJpeg(bitmap, path, quality);
+    return true;
+  } catch (const ImagingError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace album::buttons

@@ -1,0 +1,29 @@
+// The five image buttons of the navigation rows, drawn afresh on every run
+// in the style's colours: the glyph in the font colour, the rest in the
+// background colour.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/album_builder.h"
+#include "layouts/buttons/button_masks.h"
+
+namespace album::buttons {
+
+// index.jpg, first.jpg, last.jpg, previous.jpg and next.jpg into `folder`.
+void WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
+
+// One 32 x 32 button at JPEG quality 85. A button that cannot be written is
+// simply missing.
+void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+                      const std::string& path);
+
+// Saves `pixels` (width x height, 0xAARRGGBB, rows stored bottom-up) as a
+// JPEG file, upright. False when the file could not be written. Throws
+// std::invalid_argument when a side is below 2 or the buffer is too small.
+bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,
+                      int height, int quality);
+
+}  // namespace album::buttons

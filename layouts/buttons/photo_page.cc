@@ -1,0 +1,63 @@
+#include "layouts/buttons/photo_page.h"
+
+#include <array>
+
+#include "core/frames.h"
+#include "core/page_writer.h"
+#include "core/shared_lines.h"
+#include "layouts/buttons/button_lines.h"
+#include "layouts/buttons/button_navigation.h"
+#include "layouts/buttons/page_parts.h"
+
+namespace album::buttons {
+
+namespace {
+
+constexpr std::array PhotoPageMarkers = {
+    Marker::Navigation,       Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
+    Marker::HeaderPhotoTitle, Marker::TableMainImage,
+};
+
+const FrameArrays MainImageFrame = {
+    .top8 = ImageFrame8Top,
+    .bottom8 = album::ImageFrame8Bottom,
+    .top16 = ImageFrame16Top,
+    .left16 = album::ImageFrame16Left,
+    .right16 = album::ImageFrame16Right,
+    .bottom16 = album::ImageFrame16Bottom,
+};
+
+}  // namespace
+
+void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
+                    int photoCount) {
+  const PhotoRecord& photo = builder.photos[photoIndex];
+  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+    StyleSettings& settings = page.settings();
+    TemplateValues& values = settings.values;
+    values.PhotoIndex = std::to_string(photoIndex + 1);
+    values.PhotoFileIndex = std::to_string(photoIndex);
+    values.PhotoPath = Link({"..", kImagesFolder, values.PhotoFileIndex + ".jpg"});
+    // The whole title: no escaping, no limit.
+    values.PhotoTitle = photo.title;
+    const std::string buttonPrefix = Link({"..", kAdvancedFolder, ""});
+
+    WriteTemplate(
+        page, PhotoPageTemplate, MarkerTest::BeforeExpansion, PhotoPageMarkers, [&](Marker marker) {
+          switch (marker) {
+            case Marker::Navigation:
+              ButtonNavigationRow(page, {false, photoIndex, photoCount}, buttonPrefix,
+                                  IndexLinkLine);
+              break;
+            case Marker::TableMainImage:
+              page.WriteLine(MainImageBlock(settings, photo, builder.PhotoCount(), MainImageFrame,
+                                            PlainImageCell, FramedImageCell));
+              break;
+            default:
+              WriteHeaderMarker(page, marker);
+          }
+        });
+  });
+}
+
+}  // namespace album::buttons

@@ -1,0 +1,16 @@
+// The page of one photo: the collection description, the button row, the
+// main image (plain or framed) and the photo's title line.
+#pragma once
+
+#include <string>
+
+#include "core/album_builder.h"
+
+namespace album::buttons {
+
+// Writes the page of photo `photoIndex` at `pagePath` (in the pages folder).
+// Leaves this photo's values, and a framed image's size, in the settings.
+void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
+                    int photoCount);
+
+}  // namespace album::buttons
