@@ -18,6 +18,19 @@ IndexPagination PaginateIndex(int photoCount, int tableColumns, int tableRows) {
   return {static_cast<int>(std::min<long long>(perPage, INT_MAX)), static_cast<int>(pageCount)};
 }
 
+void SetPhotoPageValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
+  SetPhotoIndexValues(values, photoIndex);
+  values.PhotoPath = JoinLink({"..", kImagesFolder, values.PhotoFileIndex + ".jpg"});
+  values.PhotoTitle = photo.title;
+}
+
+void SetIndexCellValues(TemplateValues& values, long long g) {
+  SetPhotoIndexValues(values, g);
+  values.PhotoPath = JoinLink({kThumbsFolder, values.PhotoFileIndex + ".jpg"});
+  values.PhotoPage = JoinLink({kPagesFolder, values.PhotoFileIndex + ".htm"});
+  values.PhotoTitle.clear();
+}
+
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);

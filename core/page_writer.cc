@@ -175,4 +175,24 @@ void WriteHeaderLine(PageWriter& page, bool shown, std::string_view line) {
   if (shown) page.WriteExpandedLine(line);
 }
 
+bool WriteHeaderMarker(PageWriter& page, Marker marker, const HeaderLines& lines) {
+  const StyleSettings& settings = page.settings();
+  switch (marker) {
+    case Marker::HeaderCollectionTitle:
+      WriteHeaderLine(page, !settings.collection_title.empty(), lines.collection_title);
+      return true;
+    case Marker::HeaderCollectionDescription:
+      WriteHeaderLine(page, !settings.collection_desc.empty(), lines.collection_description);
+      return true;
+    case Marker::HeaderPhotoTitle:
+      WriteHeaderLine(page, !settings.values.PhotoTitle.empty(), lines.photo_title);
+      return true;
+    case Marker::Navigation:
+    case Marker::TableContent:
+    case Marker::TableMainImage:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace album

@@ -81,4 +81,16 @@ void WriteTemplate(PageWriter& page, LineArray pageTemplate, MarkerTest test,
 // `shown` (its text is not empty), else nothing.
 void WriteHeaderLine(PageWriter& page, bool shown, std::string_view line);
 
+// The lines a page writes for its three header markers.
+struct HeaderLines {
+  std::string_view collection_title;
+  std::string_view collection_description;
+  std::string_view photo_title;
+};
+
+// The block of a header marker: its line when the text the line shows (the
+// collection title, the description, the current PhotoTitle) is not empty.
+// False, writing nothing, for a marker that is not a header marker.
+bool WriteHeaderMarker(PageWriter& page, Marker marker, const HeaderLines& lines);
+
 }  // namespace album

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/album_builder.h"
+#include "core/shared_strings.h"
 
 namespace album {
 
@@ -213,6 +214,20 @@ std::string PageFileName(bool isIndex, int index, int count) {
   if (!isIndex) return NumberText(index) + ".htm";
   if (index == 0) return "index.htm";
   return "index-" + NumberText(index) + ".htm";
+}
+
+std::string JoinLink(std::initializer_list<std::string_view> parts) {
+  std::string link;
+  for (const std::string_view part : parts) {
+    if (!link.empty()) link += kLinkSeparator;
+    link += part;
+  }
+  return link;
+}
+
+void SetPhotoIndexValues(TemplateValues& values, long long index) {
+  values.PhotoIndex = std::to_string(index + 1);
+  values.PhotoFileIndex = std::to_string(index);
 }
 
 std::string ApplyTextLimit(std::string_view title, int limit, int limitType) {

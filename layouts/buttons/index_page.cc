@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/frames.h"
+#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
 #include "core/template_engine.h"
@@ -34,19 +35,10 @@ struct PhotoRange {
   long long end;
 };
 
-// Every cell, an empty one too, sets the photo values of its index g.
-void SetCellValues(TemplateValues& values, long long g) {
-  values.PhotoIndex = std::to_string(g + 1);
-  values.PhotoFileIndex = std::to_string(g);
-  values.PhotoPath = Link({kThumbsFolder, values.PhotoFileIndex + ".jpg"});
-  values.PhotoPage = Link({kPagesFolder, values.PhotoFileIndex + ".htm"});
-  values.PhotoTitle.clear();
-}
-
 void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown,
                         long long g) {
   StyleSettings& settings = builder.settings;
-  SetCellValues(settings.values, g);
+  SetIndexCellValues(settings.values, g);
   if (g < 0 || g >= builder.PhotoCount() || g < shown.first || g >= shown.end) {
     page.WriteLine(ThumbEmptyCellLine);
     return;
@@ -84,7 +76,7 @@ void WriteThumbnailTable(AlbumBuilder& builder, PageWriter& page, const PhotoRan
 void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
                     int pageIndex, int pageCount) {
   WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    const std::string buttonPrefix = Link({kAdvancedFolder, ""});
+    const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
     WriteTemplate(
         page, IndexPageTemplate, MarkerTest::AfterExpansion, IndexPageMarkers, [&](Marker marker) {
           switch (marker) {
@@ -95,7 +87,7 @@ void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int firs
               ButtonNavigationRow(page, {true, pageIndex, pageCount}, buttonPrefix, HomeLinkLine());
               break;
             default:
-              WriteHeaderMarker(page, marker);
+              WriteHeaderMarker(page, marker, kHeaderLines);
           }
         });
   });

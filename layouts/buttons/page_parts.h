@@ -1,22 +1,16 @@
-// Pieces both pages of the button album share: relative links and the
-// blocks of the header markers.
+// What both pages of the button album share besides the button row.
 #pragma once
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
-
 #include "core/page_writer.h"
-#include "core/shared_strings.h"
+#include "core/shared_lines.h"
+#include "layouts/buttons/button_lines.h"
 
 namespace album::buttons {
 
-// The parts joined by the link separator: Link({"..", "images", "4.jpg"}).
-std::string Link(std::initializer_list<std::string_view> parts);
-
-// The block of a header marker (collection title or description, photo
-// title): its line when the text it shows is not empty, else nothing.
-// Other markers write nothing here.
-void WriteHeaderMarker(PageWriter& page, Marker marker);
+inline constexpr HeaderLines kHeaderLines = {
+    .collection_title = album::HeaderCollectionTitleLine,
+    .collection_description = album::HeaderCollectionDescriptionLine,
+    .photo_title = HeaderPhotoTitleLine,
+};
 
 }  // namespace album::buttons

@@ -3,8 +3,10 @@
 #include <array>
 
 #include "core/frames.h"
+#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
+#include "core/template_engine.h"
 #include "layouts/buttons/button_lines.h"
 #include "layouts/buttons/button_navigation.h"
 #include "layouts/buttons/page_parts.h"
@@ -35,12 +37,8 @@ void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int phot
   WritePage(pagePath, builder.settings, [&](PageWriter& page) {
     StyleSettings& settings = page.settings();
     TemplateValues& values = settings.values;
-    values.PhotoIndex = std::to_string(photoIndex + 1);
-    values.PhotoFileIndex = std::to_string(photoIndex);
-    values.PhotoPath = Link({"..", kImagesFolder, values.PhotoFileIndex + ".jpg"});
-    // The whole title: no escaping, no limit.
-    values.PhotoTitle = photo.title;
-    const std::string buttonPrefix = Link({"..", kAdvancedFolder, ""});
+    SetPhotoPageValues(values, photoIndex, photo);
+    const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(
         page, PhotoPageTemplate, MarkerTest::BeforeExpansion, PhotoPageMarkers, [&](Marker marker) {
@@ -54,7 +52,7 @@ void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int phot
                                             PlainImageCell, FramedImageCell));
               break;
             default:
-              WriteHeaderMarker(page, marker);
+              WriteHeaderMarker(page, marker, kHeaderLines);
           }
         });
   });

@@ -5,6 +5,7 @@
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
 #include "core/shared_strings.h"
+#include "core/template_engine.h"
 #include "core/text_navigation.h"
 #include "layouts/solo/solo_album.h"
 #include "layouts/solo/solo_lines.h"
@@ -23,11 +24,15 @@ constexpr std::array kMarkerOrder = {
     Marker::HeaderPhotoTitle,
 };
 
+constexpr HeaderLines kHeaderLines = {
+    .collection_title = HeaderCollectionTitleLine,
+    .collection_description = HeaderCollectionDescriptionLine,
+    .photo_title = HeaderPhotoTitleLine,
+};
+
 void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
-  values.PhotoIndex = std::to_string(photoIndex + 1);
-  values.PhotoFileIndex = std::to_string(photoIndex);
-  values.PhotoPath =
-      std::string(kImagesFolder) + std::string(kLinkSeparator) + values.PhotoFileIndex + ".jpg";
+  SetPhotoIndexValues(values, photoIndex);
+  values.PhotoPath = JoinLink({kImagesFolder, values.PhotoFileIndex + ".jpg"});
   values.PhotoTitle = photo.title;
 }
 
@@ -48,17 +53,8 @@ void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo,
                            .radius = PageNumberRadius,
                            .with_back_link = false});
       break;
-    case Marker::HeaderCollectionTitle:
-      WriteHeaderLine(page, !settings.collection_title.empty(), HeaderCollectionTitleLine);
-      break;
-    case Marker::HeaderCollectionDescription:
-      WriteHeaderLine(page, !settings.collection_desc.empty(), HeaderCollectionDescriptionLine);
-      break;
-    case Marker::HeaderPhotoTitle:
-      WriteHeaderLine(page, !settings.values.PhotoTitle.empty(), HeaderPhotoTitleLine);
-      break;
-    case Marker::TableContent:
-      break;  // not among this page's markers
+    default:
+      WriteHeaderMarker(page, marker, kHeaderLines);
   }
 }
 

@@ -24,11 +24,7 @@ constexpr std::array kMarkerOrder{
 
 // folder/N.jpg, relative to the album root where every page lies.
 std::string ImageLink(std::string_view folder, const std::string& fileIndex) {
-  std::string link(folder);
-  link += kLinkSeparator;
-  link += fileIndex;
-  link += ".jpg";
-  return link;
+  return JoinLink({folder, fileIndex + ".jpg"});
 }
 
 class GalleryPage {
@@ -53,8 +49,7 @@ class GalleryPage {
  private:
   void SetCurrentPhotoValues() {
     TemplateValues& values = settings_.values;
-    values.PhotoIndex = std::to_string(photo_index_ + 1);
-    values.PhotoFileIndex = std::to_string(photo_index_);
+    SetPhotoIndexValues(values, photo_index_);
     values.PhotoPath = ImageLink(kImagesFolder, values.PhotoFileIndex);
     values.PhotoTitle = builder_.photos[photo_index_].title;
   }
@@ -78,16 +73,11 @@ class GalleryPage {
                              .radius = kNavigationRadius,
                              .with_back_link = false});
         break;
-      case Marker::HeaderCollectionTitle:
-        WriteHeaderLine(page_, !settings_.collection_title.empty(), HeaderCollectionTitleLine);
-        break;
-      case Marker::HeaderCollectionDescription:
-        WriteHeaderLine(page_, !settings_.collection_desc.empty(), texts_.header_description_line);
-        break;
-      case Marker::HeaderPhotoTitle:
-        WriteHeaderLine(page_, !settings_.values.PhotoTitle.empty(),
-                        texts_.header_photo_title_line);
-        break;
+      default:
+        WriteHeaderMarker(page_, marker,
+                          {.collection_title = HeaderCollectionTitleLine,
+                           .collection_description = texts_.header_description_line,
+                           .photo_title = texts_.header_photo_title_line});
     }
   }
 
@@ -113,8 +103,7 @@ class GalleryPage {
 
   void WriteThumbnailCell(long long position) {
     TemplateValues& values = settings_.values;
-    values.PhotoIndex = std::to_string(position + 1);
-    values.PhotoFileIndex = std::to_string(position);
+    SetPhotoIndexValues(values, position);
     values.PhotoPath = ImageLink(kThumbsFolder, values.PhotoFileIndex);
     values.PhotoPage =
         position < photo_count_ ? PageFileName(true, static_cast<int>(position), photo_count_) : "";

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/page_writer.h"
+#include "core/shared_lines.h"
 #include "core/shared_strings.h"
+#include "layouts/text/text_lines.h"
 
 namespace album::text {
 
@@ -10,8 +12,11 @@ namespace album::text {
 // page numbers and Next over `count` photo pages or index pages.
 void WriteNavigation(PageWriter& page, bool indexPages, int current, int count, bool withBackLink);
 
-// The line of a header marker (collection title, collection description,
-// photo title) when its text is not empty; nothing for the others.
-void WriteHeader(PageWriter& page, Marker marker);
+// The lines of the header markers.
+inline constexpr HeaderLines kHeaderLines = {
+    .collection_title = album::HeaderCollectionTitleLine,
+    .collection_description = album::HeaderCollectionDescriptionLine,
+    .photo_title = HeaderPhotoTitleLine,
+};
 
 }  // namespace album::text

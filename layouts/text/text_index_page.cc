@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/frames.h"
+#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
 #include "core/shared_strings.h"
@@ -29,22 +30,6 @@ constexpr FrameArrays kThumbnailFrame = {
     .right16 = album::ThumbFrame16Right,
     .bottom16 = album::ThumbFrame16Bottom,
 };
-
-// folder/N.ext, relative to the album root.
-std::string LinkInto(std::string_view folder, const std::string& fileIndex,
-                     std::string_view extension) {
-  return std::string(folder) + std::string(kLinkSeparator) + fileIndex + std::string(extension);
-}
-
-// The page values of table position `g`; the title stays empty until the
-// cell's caption (so a sixteen-tile frame, expanded early, has no alt text).
-void SetPositionValues(TemplateValues& values, int g) {
-  values.PhotoIndex = std::to_string(static_cast<long long>(g) + 1);
-  values.PhotoFileIndex = std::to_string(g);
-  values.PhotoPath = LinkInto(kThumbsFolder, values.PhotoFileIndex, ".jpg");
-  values.PhotoPage = LinkInto(kPagesFolder, values.PhotoFileIndex, ".htm");
-  values.PhotoTitle.clear();
-}
 
 // The cell of photo `g`, expanded, with its caption.
 std::string PhotoCell(AlbumBuilder& builder, int g) {
@@ -74,7 +59,7 @@ void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
   for (int row = 0; row < settings.table_rows; ++row) {
     page.WriteLine(album::ThumbRowOpenLine);
     for (int column = 0; column < settings.table_columns; ++column) {
-      SetPositionValues(builder.settings.values, g);
+      SetIndexCellValues(builder.settings.values, g);
       if (g >= photoCount) return;
       page.WriteLine(PhotoCell(builder, g));
       ++g;
@@ -99,7 +84,7 @@ void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int firs
                         WriteNavigation(page, true, pageIndex, pageCount, false);
                         break;
                       default:
-                        WriteHeader(page, marker);
+                        WriteHeaderMarker(page, marker, kHeaderLines);
                         break;
                     }
                   });

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/frames.h"
+#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
 #include "core/shared_strings.h"
@@ -29,12 +30,6 @@ constexpr FrameArrays kImageFrame = {
     .bottom16 = album::ImageFrame16Bottom,
 };
 
-// The page lies in the pages folder: the main image is one level up.
-std::string MainImageLink(const std::string& fileIndex) {
-  return std::string("..") + std::string(kLinkSeparator) + std::string(kImagesFolder) +
-         std::string(kLinkSeparator) + fileIndex + ".jpg";
-}
-
 }  // namespace
 
 void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
@@ -42,10 +37,7 @@ void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int phot
   WritePage(pagePath, builder.settings, [&](PageWriter& page) {
     StyleSettings& settings = builder.settings;
     const PhotoRecord& photo = builder.photos[photoIndex];
-    settings.values.PhotoIndex = std::to_string(photoIndex + 1);
-    settings.values.PhotoFileIndex = std::to_string(photoIndex);
-    settings.values.PhotoPath = MainImageLink(settings.values.PhotoFileIndex);
-    settings.values.PhotoTitle = photo.title;
+    SetPhotoPageValues(settings.values, photoIndex, photo);
 
     WriteTemplate(page, PhotoPageTemplate, MarkerTest::BeforeExpansion, kMarkerOrder,
                   [&](Marker marker) {
@@ -58,7 +50,7 @@ void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int phot
                                                       PlainImageCell, FramedImageCell));
                         break;
                       default:
-                        WriteHeader(page, marker);
+                        WriteHeaderMarker(page, marker, kHeaderLines);
                         break;
                     }
                   });
