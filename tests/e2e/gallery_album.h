@@ -189,4 +189,18 @@ inline std::vector<std::string> NavigationTokens(const std::string& page,
   return tokens;
 }
 
+// The thumbnail table a page shows (see ThumbTableTokens), by page.
+struct PageTokens {
+  std::string page;
+  std::string tokens;
+};
+
+// A run's table geometry and the tables its pages show.
+struct WindowCase {
+  int photo_count;
+  int table_rows;
+  int table_columns;
+  std::vector<PageTokens> pages;
+};
+
 }  // namespace album::test

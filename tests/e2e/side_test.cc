@@ -15,18 +15,6 @@ const ThumbTableLines kTable{.row_open = R"(      <tr valign="top">)",
                              .spacer = R"(       <td align="center" >&nbsp;&nbsp;</td>)",
                              .empty_cell = "       <td>&nbsp;</td>"};
 
-struct PageTokens {
-  std::string page;
-  std::string tokens;
-};
-
-struct WindowCase {
-  int photo_count;
-  int table_rows;
-  int table_columns;
-  std::vector<PageTokens> pages;
-};
-
 // A spacer before every cell and after the last of each row.
 TEST(SideAlbum, ShowsTheThumbnailsAroundThePhoto) {
   const std::vector<WindowCase> cases = {

@@ -15,18 +15,6 @@ const ThumbTableLines kTable{.row_open = "      <tr>",
                              .spacer = "",
                              .empty_cell = "       <td>&nbsp;</td>"};
 
-struct PageTokens {
-  std::string page;
-  std::string tokens;
-};
-
-struct WindowCase {
-  int photo_count;
-  int table_rows;
-  int table_columns;
-  std::vector<PageTokens> pages;
-};
-
 TEST(StripAlbum, ShowsTheThumbnailsAroundThePhoto) {
   const std::vector<WindowCase> cases = {
       {20,
