@@ -16,13 +16,14 @@ namespace album {
 using LineArray = std::span<const std::string_view>;
 
 // A page file. Text goes through the line rule: "%%" becomes "%", every line
-// feed reaches the disk as CR LF. The page is written to a temporary file in
-// the same folder and renamed over `path` by Close(), so a page is either
-// whole or absent.
+// feed reaches the disk as CR LF. The page is kept in memory and replaces the
+// file at `path` whole when it is closed, so a page is either whole or absent;
+// one that is never closed writes nothing.
 class PageFile {
  public:
-  explicit PageFile(const std::string& path);  // check is_open()
-  ~PageFile();                                 // discards an unclosed page
+  // Open when a file can be made at `path`: its folder exists and takes new
+  // files, and no folder or unwritable file stands there.
+  explicit PageFile(const std::string& path);
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
@@ -32,8 +33,7 @@ class PageFile {
 
  private:
   std::string path_;
-  std::string temp_path_;
-  int fd_ = -1;
+  bool open_;
   std::string buffer_;
 };
 

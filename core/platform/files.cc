@@ -109,6 +109,20 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return true;
 }
 
+bool CanReplaceFile(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode) || access(path.c_str(), W_OK) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::string folder = ParentFolder(path);
+  const std::string existingFolder = folder.empty() ? std::string(kPathSeparator) : folder;
+  return stat(existingFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         access(existingFolder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view content) {
   std::string temporary;
   UniqueFd fd = CreateTemporaryBeside(path, temporary);

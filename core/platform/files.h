@@ -23,6 +23,10 @@ void DeleteFile(const std::string& path);
 // The whole content of a regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
+// Whether a file can be made at `path`: its folder exists and takes new
+// files, and no folder or unwritable file stands at `path`.
+bool CanReplaceFile(const std::string& path);
+
 // Writes `content` to a new file in the folder of `path` and renames it over
 // `path`, so the file is replaced whole or left as it was: a failure leaves
 // no partial or stray file behind.
