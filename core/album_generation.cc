@@ -55,4 +55,11 @@ bool ResultDocument::Finish(const StyleSettings& style, const std::string& outpu
   return style.WriteStyle(document_) && document_.Save(outputPath);
 }
 
+bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result) {
+  if (!result.Begin(builder.settings)) return false;
+  builder.settings.FormatTemplateValues(builder.PhotoCount());
+  RenderBorderTiles(builder, paths);
+  return true;
+}
+
 }  // namespace album

@@ -59,4 +59,10 @@ class ResultDocument {
   ConfigDocument document_;
 };
 
+// What every generator does once its folders stand: begins the result
+// document, formats the template values for the photo count (the only
+// formatting before the pages) and renders the sixteen tiles. False when the
+// document could not be begun; nothing else is written then.
+bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result);
+
 }  // namespace album

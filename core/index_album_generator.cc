@@ -43,10 +43,8 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   }
 
   ResultDocument result;
-  if (!result.Begin(builder.settings)) return false;
+  if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
-  builder.settings.FormatTemplateValues(photoCount);
-  RenderBorderTiles(builder, paths);
 
   for (int i = 0; i < photoCount; ++i) {
     if (!result.AddPhoto()) return false;

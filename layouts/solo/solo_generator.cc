@@ -10,10 +10,8 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
 
   ResultDocument result;
-  if (!result.Begin(builder.settings)) return false;
+  if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
-  builder.settings.FormatTemplateValues(photoCount);
-  RenderBorderTiles(builder, paths);
 
   for (int i = 0; i < photoCount; ++i) {
     if (!result.AddPhoto()) return false;

@@ -15,10 +15,8 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
 
   ResultDocument result;
-  if (!result.Begin(builder.settings)) return false;
+  if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
-  builder.settings.FormatTemplateValues(photoCount);
-  RenderBorderTiles(builder, paths);
 
   for (int i = 0; i < photoCount; ++i) {
     if (!result.AddPhoto()) return false;
