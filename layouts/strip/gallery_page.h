@@ -17,7 +17,8 @@ namespace album::gallery {
 
 // The photos [first, last) a page's thumbnail table shows: a table's worth
 // starting half a table before the current photo, held inside the album.
-// Empty when the table has no cells.
+// Empty when the table has no cells; its rows still count on from `first`,
+// which a negative cell count can put at the album's end.
 struct ThumbWindow {
   int first = 0;
   int last = 0;
@@ -27,10 +28,14 @@ struct ThumbWindow {
 
 constexpr ThumbWindow ComputeThumbWindow(int photoIndex, int photoCount, int tableRows,
                                          int tableColumns) {
-  if (tableRows <= 0 || tableColumns <= 0) return {photoIndex, photoIndex};
-  // In 64 bits: an absurd table must not overflow.
+  // In 64 bits: an absurd table must not overflow. A start beyond the album
+  // ends the table like one at its end, so it is held there.
   const long long perPage = static_cast<long long>(tableRows) * tableColumns;
-  const long long first = std::max(0LL, std::min(photoIndex - perPage / 2, photoCount - perPage));
+  const long long first = std::clamp(std::min(photoIndex - perPage / 2, photoCount - perPage), 0LL,
+                                     static_cast<long long>(photoCount));
+  if (tableRows <= 0 || tableColumns <= 0) {
+    return {static_cast<int>(first), static_cast<int>(first)};
+  }
   const long long last = std::min(first + perPage, static_cast<long long>(photoCount));
   return {static_cast<int>(first), static_cast<int>(last)};
 }

@@ -27,6 +27,9 @@ TEST(StripAlbum, ShowsTheThumbnailsAroundThePhoto) {
       {4, 3, 3, {{"index.htm", "[ 0 1 2 ] [ 3 e e ]"}, {"index-3.htm", "[ 0 1 2 ] [ 3 e e ]"}}},
       {3, 0, 3, {{"index-1.htm", ""}}},
       {3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
+      // No cells, but the rows count on from where a table of -3 cells
+      // would start: half of it after the photo, past the last photo here.
+      {3, 3, -1, {{"index.htm", "[ ] [ ] [ ]"}, {"index-2.htm", "[ ]"}}},
   };
   for (const WindowCase& c : cases) {
     GalleryAlbum album("stripalbum");

@@ -29,7 +29,10 @@ TEST(ThumbWindow, StartsHalfATableBeforeThePhotoInsideTheAlbum) {
       {5, 20, INT_MAX, INT_MAX, {0, 20}},  // no overflow
       {5, 20, 0, 3, {5, 5}},               // no cells, nothing shown
       {5, 20, 3, 0, {5, 5}},
-      {5, 20, -2, -3, {5, 5}},
+      {5, 20, -2, -3, {2, 2}},    // the start of a table of 6
+      {5, 20, 3, -1, {6, 6}},     // half of -3 cells after the photo
+      {19, 20, 3, -1, {20, 20}},  // beyond the album: held at its end
+      {5, 20, INT_MAX, INT_MIN, {20, 20}},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "photo " << c.photo_index << " of " << c.photo_count << ", "
