@@ -17,9 +17,13 @@ namespace album::xml {
 struct Tree {
   explicit Tree(xmlDoc* document) : doc(document) {}
   ~Tree() {
+    // Freeing a detached element frees the elements under it, which may come
+    // later in `made`: find every detached one before freeing any.
+    std::vector<xmlNode*> detached;
     for (xmlNode* node : made) {
-      if (node->parent == nullptr) xmlFreeNode(node);
+      if (node->parent == nullptr) detached.push_back(node);
     }
+    for (xmlNode* node : detached) xmlFreeNode(node);
     xmlFreeDoc(doc);
   }
   Tree(const Tree&) = delete;
