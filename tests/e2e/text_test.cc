@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -35,7 +36,7 @@ class TextAlbumRun {
   // Writes the sources and a fresh configuration, then runs the program.
   int Run(const std::vector<SourcePhoto>& photos, const std::map<std::string, std::string>& style,
           bool thumbnails, const std::string& outputPath = "out/album.xml") {
-    TestConfig config{.title = "Trip", .desc = "Sun & <Sea>", .photos = {}, .style = style};
+    TestConfig config{.title = title_, .desc = "Sun & <Sea>", .photos = {}, .style = style};
     for (std::size_t i = 0; i < photos.size(); ++i) {
       const SourcePhoto& photo = photos[i];
       const std::string name =
@@ -51,12 +52,14 @@ class TextAlbumRun {
     return RunProgram(ProgramPath("textalbum"), args);
   }
 
+  void set_title(std::string title) { title_ = std::move(title); }
   std::string config_path() const { return dir_ / "cfg/config.xml"; }
   std::string Out(const std::string& relative) const { return dir_ / ("out/" + relative); }
   std::string Page(const std::string& relative) const { return ReadFile(Out(relative)); }
 
  private:
   TempDir dir_;
+  std::string title_ = "Trip";
 };
 
 // The style of the hand-made pages: every font size different, so a line
@@ -132,6 +135,25 @@ TEST(TextAlbumPages, MatchHandMadePages) {
       EXPECT_EQ(album.Page(page), Expected(c.name + "/" + fixture));
     }
   }
+}
+
+// Index pages look for markers in the expanded line, photo pages in the
+// template line: marker text that a title brings in counts on index pages only.
+TEST(TextAlbumPages, MarkerTextInATitleCountsOnIndexPagesOnly) {
+  TextAlbumRun album;
+  album.set_title("%%Navigation%%");
+  ASSERT_EQ(album.Run({{"%%Navigation%%", 8, 6}}, PageStyle({}), false), kSuccess);
+  const std::string navigationStart = "   <font face=\"Verdana\" size=\"1\" color=\"#ff0000\">\r\n";
+
+  const std::string index = album.Page("index.htm");
+  EXPECT_EQ(index.find("<title>"), std::string::npos);
+  EXPECT_NE(index.find(" <head>\r\n" + navigationStart), std::string::npos);
+
+  const std::string photoPage = album.Page("pages/0.htm");
+  EXPECT_NE(photoPage.find("  <title>%Navigation%</title>\r\n"), std::string::npos);
+  const std::size_t navigation = photoPage.find(navigationStart);
+  EXPECT_NE(navigation, std::string::npos);
+  EXPECT_EQ(navigation, photoPage.rfind(navigationStart));
 }
 
 struct FileSetCase {
