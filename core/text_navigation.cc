@@ -1,6 +1,7 @@
 #include "core/text_navigation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "core/build_settings.h"
