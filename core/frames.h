@@ -7,6 +7,7 @@
 
 #include "core/album_builder.h"
 #include "core/page_writer.h"
+#include "core/shared_lines.h"
 
 namespace album {
 
@@ -19,6 +20,16 @@ struct FrameArrays {
   LineArray left16;
   LineArray right16;
   LineArray bottom16;
+};
+
+// The thumbnail frame made of the shared pieces alone.
+inline constexpr FrameArrays kSharedThumbnailFrame = {
+    .top8 = ThumbFrame8Top,
+    .bottom8 = ThumbFrame8Bottom,
+    .top16 = ThumbFrame16Top,
+    .left16 = ThumbFrame16Left,
+    .right16 = ThumbFrame16Right,
+    .bottom16 = ThumbFrame16Bottom,
 };
 
 // Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.

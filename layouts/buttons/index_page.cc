@@ -21,15 +21,6 @@ constexpr std::array IndexPageMarkers = {
     Marker::HeaderPhotoTitle,
 };
 
-const FrameArrays ThumbnailFrame = {
-    .top8 = album::ThumbFrame8Top,
-    .bottom8 = album::ThumbFrame8Bottom,
-    .top16 = album::ThumbFrame16Top,
-    .left16 = album::ThumbFrame16Left,
-    .right16 = album::ThumbFrame16Right,
-    .bottom16 = album::ThumbFrame16Bottom,
-};
-
 struct PhotoRange {
   long long first;
   long long end;
@@ -49,7 +40,7 @@ void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRang
   std::string cell = settings.thumb_border_size == 0
                          ? std::string(PlainThumbCell)
                          : FramedThumbnailCell(settings, photo, builder.PhotoCount(),
-                                               ThumbnailFrame, FramedThumbCell);
+                                               kSharedThumbnailFrame, FramedThumbCell);
   cell += ThumbCaptionLine;
   cell += '\n';
   settings.values.PhotoTitle =

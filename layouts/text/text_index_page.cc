@@ -22,15 +22,6 @@ constexpr std::array kMarkerOrder = {
     Marker::HeaderPhotoTitle,
 };
 
-constexpr FrameArrays kThumbnailFrame = {
-    .top8 = album::ThumbFrame8Top,
-    .bottom8 = album::ThumbFrame8Bottom,
-    .top16 = album::ThumbFrame16Top,
-    .left16 = album::ThumbFrame16Left,
-    .right16 = album::ThumbFrame16Right,
-    .bottom16 = album::ThumbFrame16Bottom,
-};
-
 // The cell of photo `g`, expanded, with its caption.
 std::string PhotoCell(AlbumBuilder& builder, int g) {
   StyleSettings& settings = builder.settings;
@@ -39,7 +30,7 @@ std::string PhotoCell(AlbumBuilder& builder, int g) {
   if (settings.thumb_border_size == 0) {
     cell = std::string(ThumbCellOpenLine) + std::string(PlainThumbCell);
   } else {
-    cell = FramedThumbnailCell(settings, photo, builder.PhotoCount(), kThumbnailFrame,
+    cell = FramedThumbnailCell(settings, photo, builder.PhotoCount(), kSharedThumbnailFrame,
                                FramedThumbCell);
   }
   cell += ThumbCaptionLine;

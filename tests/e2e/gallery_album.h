@@ -203,4 +203,23 @@ struct WindowCase {
   std::vector<PageTokens> pages;
 };
 
+// Runs `program` for each case and checks the thumbnail tables of its pages.
+inline void ExpectThumbnailWindows(const std::string& program, const std::vector<WindowCase>& cases,
+                                   const ThumbTableLines& table) {
+  for (const WindowCase& c : cases) {
+    GalleryAlbum album(program);
+    album.AddSource("a.png", 40, 30);
+    ASSERT_EQ(album.Run(GalleryConfig(c.photo_count, "a.png",
+                                      {{"table_rows", std::to_string(c.table_rows)},
+                                       {"table_columns", std::to_string(c.table_columns)}})),
+              0);
+    for (const PageTokens& expected : c.pages) {
+      SCOPED_TRACE(testing::Message()
+                   << program << ", " << c.photo_count << " photos, " << c.table_rows << " x "
+                   << c.table_columns << ", " << expected.page);
+      EXPECT_EQ(ThumbTableTokens(album.Page(expected.page), table), expected.tokens);
+    }
+  }
+}
+
 }  // namespace album::test

@@ -32,19 +32,7 @@ TEST(SideAlbum, ShowsTheThumbnailsAroundThePhoto) {
       {3, 0, 3, {{"index-1.htm", ""}}},
       {3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
   };
-  for (const WindowCase& c : cases) {
-    GalleryAlbum album("sidealbum");
-    album.AddSource("a.png", 40, 30);
-    ASSERT_EQ(album.Run(GalleryConfig(c.photo_count, "a.png",
-                                      {{"table_rows", std::to_string(c.table_rows)},
-                                       {"table_columns", std::to_string(c.table_columns)}})),
-              0);
-    for (const PageTokens& expected : c.pages) {
-      SCOPED_TRACE(testing::Message() << c.photo_count << " photos, " << c.table_rows << " x "
-                                      << c.table_columns << ", " << expected.page);
-      EXPECT_EQ(ThumbTableTokens(album.Page(expected.page), kTable), expected.tokens);
-    }
-  }
+  ExpectThumbnailWindows("sidealbum", cases, kTable);
 }
 
 TEST(SideAlbum, NoTableRowsLeaveAnEmptyInnerTable) {

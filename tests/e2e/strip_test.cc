@@ -31,19 +31,7 @@ TEST(StripAlbum, ShowsTheThumbnailsAroundThePhoto) {
       // would start: half of it after the photo, past the last photo here.
       {3, 3, -1, {{"index.htm", "[ ] [ ] [ ]"}, {"index-2.htm", "[ ]"}}},
   };
-  for (const WindowCase& c : cases) {
-    GalleryAlbum album("stripalbum");
-    album.AddSource("a.png", 40, 30);
-    ASSERT_EQ(album.Run(GalleryConfig(c.photo_count, "a.png",
-                                      {{"table_rows", std::to_string(c.table_rows)},
-                                       {"table_columns", std::to_string(c.table_columns)}})),
-              0);
-    for (const PageTokens& expected : c.pages) {
-      SCOPED_TRACE(testing::Message() << c.photo_count << " photos, " << c.table_rows << " x "
-                                      << c.table_columns << ", " << expected.page);
-      EXPECT_EQ(ThumbTableTokens(album.Page(expected.page), kTable), expected.tokens);
-    }
-  }
+  ExpectThumbnailWindows("stripalbum", cases, kTable);
 }
 
 // The photo's own values come back after the table, even an empty one.
