@@ -192,5 +192,21 @@ TEST(EntryTest, TheResultHoldsTheLoadedCollection) {
       << result;
 }
 
+TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {
+  TempDir dir;
+  const std::string title(3000, 't');
+  TestConfig config{"Big", "", {}, test::DefaultStyle()};
+  for (int i = 0; i < 4100; ++i) config.photos.push_back({title, std::to_string(i) + ".jpg"});
+  const std::string xml = config.ToXml();
+  ASSERT_GE(xml.size(), 12'000'000u);
+  WriteFile(dir / "cfg.xml", xml);
+
+  ASSERT_EQ(
+      RunProgram(ProgramPath("stubalbum"), {LaunchToken(), dir / "cfg.xml", dir / "album.xml"}), 0);
+  EXPECT_NE(
+      test::ReadFile(dir / "album.xml").find("<photo path=\"4099\" title=\"" + title + "\"/>"),
+      std::string::npos);
+}
+
 }  // namespace
 }  // namespace album
