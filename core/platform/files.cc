@@ -85,7 +85,11 @@ void CreateFolder(const std::string& path) {
 }
 
 void DeleteFile(const std::string& path) {
-  (void)unlink(path.c_str());
+  // A path may name a device, a FIFO or a socket: those are not ours to
+  // remove. A link goes, and never the file it points to.
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) (void)unlink(path.c_str());
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {

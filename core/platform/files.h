@@ -17,7 +17,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // that cannot be made, is not reported.
 void CreateFolder(const std::string& path);
 
-// Deletes a file; failure is not reported.
+// Deletes a regular file, or a symbolic link (never its target); anything
+// else at `path` (folder, device, FIFO, socket) stays. Failure is not
+// reported.
 void DeleteFile(const std::string& path);
 
 // The whole content of a regular file; false when it cannot be read.
