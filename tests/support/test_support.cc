@@ -167,6 +167,13 @@ ProgramOutput RunProgramCapturingOutput(const std::string& program,
   return {exitCode, out.Text(), err.Text()};
 }
 
+int EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  if (child < 0 || waitpid(child, nullptr, 0) != child) throw std::runtime_error("fork failed");
+  return child;
+}
+
 std::string LaunchToken() {
   return ALBUM_TEST_TOKEN;
 }

@@ -43,6 +43,9 @@ struct ProgramOutput {
 ProgramOutput RunProgramCapturingOutput(const std::string& program,
                                         const std::vector<std::string>& args);
 
+// The id of a process that has ended: a child that exited and was reaped.
+int EndedProcessId();
+
 // The launch token the programs were built with.
 std::string LaunchToken();
 
