@@ -85,7 +85,10 @@ TEST_P(SilenceTest, ADamagedAvifPhotoPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, SilenceTest,
                          testing::Values("buttonalbum", "textalbum", "stripalbum", "sidealbum",
-                                         "soloalbum"));
+                                         "soloalbum"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace album::test
