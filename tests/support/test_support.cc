@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,7 +97,12 @@ std::string ProgramPath(const std::string& name) {
   return std::string(ALBUM_BIN_DIR) + "/" + name;
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+// Starts `program` with its standard output and error on the given
+// descriptors and waits for it; the exit code, or -1 when it could not start
+// or did not exit normally.
+int Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -105,7 +111,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   pid_t pid = 0;
   const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -113,6 +120,58 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// A file in memory that collects what a program writes.
+class Capture {
+ public:
+  Capture() : fd_(memfd_create("album-test-capture", MFD_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("memfd_create failed");
+  }
+  ~Capture() { close(fd_); }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  int fd() const { return fd_; }
+
+  std::string Text() const {
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(fd_, buffer, sizeof buffer, at);
+      if (got <= 0) return text;
+      text.append(buffer, static_cast<size_t>(got));
+      at += got;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  const int exitCode = Spawn(program, args, devNull, STDERR_FILENO);
+  close(devNull);
+  return exitCode;
+}
+
+ProgramOutput RunProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& args) {
+  const Capture out;
+  const Capture err;
+  const int exitCode = Spawn(program, args, out.fd(), err.fd());
+  return {exitCode, out.Text(), err.Text()};
+}
+
+int EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  if (child < 0 || waitpid(child, nullptr, 0) != child) throw std::runtime_error("fork failed");
+  return child;
 }
 
 std::string LaunchToken() {

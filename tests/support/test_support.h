@@ -34,6 +34,17 @@ std::string ProgramPath(const std::string& name);
 // Runs a program with the given arguments, silently; returns its exit code
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs a program and keeps everything it wrote to either stream.
+struct ProgramOutput {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+ProgramOutput RunProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& args);
+
+// The id of a process that has ended: a child that exited and was reaped.
+int EndedProcessId();
 
 // The launch token the programs were built with.
 std::string LaunchToken();
