@@ -262,12 +262,28 @@ void WriteHalfTransparentPng(const std::string& path, int width, int height, int
   colour.bandjoin(alpha).cast(VIPS_FORMAT_UCHAR).write_to_file(path.c_str());
 }
 
-Pixels ReadPixels(const std::string& path) {
+void WriteWithOrientation(const std::string& in, const std::string& out, int orientation) {
+  StartVips();
+  vips::VImage image = vips::VImage::new_from_file(in.c_str()).copy();
+  image.set(VIPS_META_ORIENTATION, orientation);
+  image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 100));
+}
+
+int ReadOrientation(const std::string& path) {
+  StartVips();
+  const vips::VImage image = vips::VImage::new_from_file(path.c_str());
+  return image.get_typeof(VIPS_META_ORIENTATION) != 0 ? image.get_int(VIPS_META_ORIENTATION) : 0;
+}
+
+namespace {
+
+Pixels DecodePixels(const std::string& path, bool upright) {
   StartVips();
   Pixels pixels;
   try {
-    vips::VImage image =
-        vips::VImage::new_from_file(path.c_str()).colourspace(VIPS_INTERPRETATION_sRGB);
+    vips::VImage image = vips::VImage::new_from_file(path.c_str());
+    if (upright) image = image.autorot();
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.has_alpha()) image = image.flatten();
     image = image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
     size_t size = 0;
@@ -281,6 +297,16 @@ Pixels ReadPixels(const std::string& path) {
     pixels = {};
   }
   return pixels;
+}
+
+}  // namespace
+
+Pixels ReadPixels(const std::string& path) {
+  return DecodePixels(path, false);
+}
+
+Pixels ReadUprightPixels(const std::string& path) {
+  return DecodePixels(path, true);
 }
 
 bool PixelNear(const Pixels& image, int x, int y, int r, int g, int b, int tolerance) {
