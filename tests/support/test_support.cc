@@ -1,7 +1,9 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vips/vips8>
 
 extern char** environ;
@@ -49,6 +52,36 @@ std::string EscapeXml(const std::string& text) {
     }
   }
   return out;
+}
+
+// Starts `program` with stdout on /dev/null; 0 when it could not start.
+pid_t SpawnQuietly(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The resident size of a running process, in bytes; 0 once it is gone.
+long ResidentBytes(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
@@ -97,22 +130,36 @@ std::string ProgramPath(const std::string& name) {
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  const pid_t pid = SpawnQuietly(program, args);
+  if (pid == 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return ExitCode(status);
+}
+
+RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
+                     const RunLimits& limits) {
+  RunReport report;
+  const pid_t pid = SpawnQuietly(program, args);
+  if (pid == 0) return report;
+  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  int status = 0;
+  rusage usage{};
+  while (true) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended < 0) return report;
+    if (std::chrono::steady_clock::now() > deadline || ResidentBytes(pid) > limits.resident_bytes) {
+      report.killed = true;
+      kill(pid, SIGKILL);
+      if (wait4(pid, &status, 0, &usage) != pid) return report;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  report.exit_code = report.killed ? -1 : ExitCode(status);
+  report.peak_resident_bytes = usage.ru_maxrss * 1024L;
+  return report;
 }
 
 std::string LaunchToken() {

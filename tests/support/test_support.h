@@ -2,6 +2,7 @@
 // writing configurations and making or decoding small images.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,23 @@ std::string ProgramPath(const std::string& name);
 // Runs a program with the given arguments, silently; returns its exit code
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// A watched run: a hang guard and a memory guard, not a timing assertion.
+struct RunLimits {
+  std::chrono::seconds time;
+  long resident_bytes;
+};
+struct RunReport {
+  int exit_code = -1;  // as RunProgram reports it; -1 too when the watchdog killed it
+  // The child's ru_maxrss, in bytes. It includes this process's own resident
+  // size at the moment of the spawn, so it is an upper bound.
+  long peak_resident_bytes = 0;
+  bool killed = false;  // ran past the time or the memory limit
+};
+// Runs a program like RunProgram, killing it once it runs past `limits.time`
+// or its resident memory passes `limits.resident_bytes`.
+RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
+                     const RunLimits& limits);
 
 // The launch token the programs were built with.
 std::string LaunchToken();
