@@ -1,8 +1,39 @@
 #include "core/page_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "core/platform/files.h"
+#include "core/text_search.h"
 
 namespace album {
+
+namespace {
+
+// The search for a marker's text; expanded lines may hold a long title.
+const TextSearch& MarkerSearch(Marker marker) {
+  struct Entry {
+    Marker marker;
+    TextSearch search;
+  };
+  static const std::array<Entry, 6> entries = [] {
+    const auto entry = [](Marker m) { return Entry{m, TextSearch(MarkerText(m))}; };
+    return std::array<Entry, 6>{
+        entry(Marker::Navigation),
+        entry(Marker::TableContent),
+        entry(Marker::TableMainImage),
+        entry(Marker::HeaderCollectionTitle),
+        entry(Marker::HeaderCollectionDescription),
+        entry(Marker::HeaderPhotoTitle),
+    };
+  }();
+  return std::find_if(entries.begin(), entries.end(),
+                      [marker](const Entry& e) { return e.marker == marker; })
+      ->search;
+}
+
+}  // namespace
 
 PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {}
 
@@ -12,15 +43,25 @@ bool PageFile::is_open() const {
 
 void PageFile::WritePageText(std::string_view text) {
   if (!open_) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-      buffer_ += '%';
-      ++i;
-    } else if (c == '\n') {
+  // Plain stretches go in whole; only "%" and the line feed are rewritten.
+  // Each sign is searched for anew only once passed, so long stretches cost
+  // one scan.
+  std::size_t percent = text.find('%');
+  std::size_t lineFeed = text.find('\n');
+  for (std::size_t start = 0;;) {
+    if (percent < start) percent = text.find('%', start);
+    if (lineFeed < start) lineFeed = text.find('\n', start);
+    const std::size_t special = std::min(percent, lineFeed);
+    buffer_ += text.substr(start, special - start);
+    if (special == std::string_view::npos) return;
+    if (special == lineFeed) {
       buffer_ += "\r\n";
+      start = special + 1;
     } else {
-      buffer_ += c;
+      // A run of n signs is n / 2 pairs and maybe one alone: (n + 1) / 2 signs.
+      const std::size_t end = std::min(text.find_first_not_of('%', special), text.size());
+      buffer_.append((end - special + 1) / 2, '%');
+      start = end;
     }
   }
 }
@@ -41,14 +82,14 @@ void PageWriter::WriteExpanded(std::string text) {
 void PageWriter::WriteExpandedLine(std::string_view line) {
   std::string text(line);
   settings_.ExpandPlaceholders(text);
-  text += '\n';
-  file_.WritePageText(text);
+  WriteLine(text);
 }
 
+// The line feed goes in on its own, sparing a copy of a line that may be
+// most of a page: the line rule reads the two texts as it reads them joined.
 void PageWriter::WriteLine(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  file_.WritePageText(text);
+  file_.WritePageText(line);
+  file_.WritePageText("\n");
 }
 
 void WritePage(const std::string& path, StyleSettings& settings,
@@ -69,7 +110,7 @@ void AppendLines(std::string& block, LineArray lines) {
 
 std::optional<Marker> FindMarker(std::string_view text, std::span<const Marker> order) {
   for (const Marker marker : order) {
-    if (text.find(MarkerText(marker)) != std::string_view::npos) return marker;
+    if (MarkerSearch(marker).FindIn(text) != std::string_view::npos) return marker;
   }
   return std::nullopt;
 }

@@ -125,6 +125,12 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 std::string ProgramPath(const std::string& name) {
   return std::string(ALBUM_BIN_DIR) + "/" + name;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace album::test {
@@ -29,6 +30,9 @@ void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// `text` `count` times over.
+std::string Repeated(std::string_view text, int count);
 
 // Path of a built program (stubalbum, buttonalbum, ...).
 std::string ProgramPath(const std::string& name);

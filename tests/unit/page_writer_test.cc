@@ -31,15 +31,11 @@ TEST(PageFile, WritesUnderTheLineRule) {
     const char* bytes;
   };
   const std::vector<Case> cases = {
-      {"100%%", "100%"},
-      {"%", "%"},
-      {"%%%", "%%"},
-      {"%%%%", "%%"},
-      {"50%% off\n", "50% off\r\n"},
-      {"\n", "\r\n"},
-      {"a\nb\n\n", "a\r\nb\r\n\r\n"},
-      {"% %", "% %"},
-      {"", ""},
+      {"100%%", "100%"},      {"%", "%"},
+      {"%%%", "%%"},          {"%%%%", "%%"},
+      {"a%%%%%b%", "a%%%b%"}, {"50%% off\n", "50% off\r\n"},
+      {"\n", "\r\n"},         {"a\nb\n\n", "a\r\nb\r\n\r\n"},
+      {"% %", "% %"},         {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), c.bytes) << c.text;
 }
