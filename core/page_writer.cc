@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "core/platform/files.h"
 #include "core/text_search.h"
@@ -10,6 +11,38 @@
 namespace album {
 
 namespace {
+
+// What page writers change in the settings: the page values and the sizes
+// a frame shows. The collection texts, which may be large, no writer changes.
+struct PageState {
+  TemplateValues values;
+  int thumb_width;
+  int thumb_height;
+  int table_width;
+  int border_size_regulation;
+  int image_width;
+  int image_height;
+
+  static PageState Of(const StyleSettings& settings) {
+    return {settings.values,
+            settings.thumb_width,
+            settings.thumb_height,
+            settings.table_width,
+            settings.border_size_regulation,
+            settings.image_width,
+            settings.image_height};
+  }
+
+  void RestoreTo(StyleSettings& settings) && {
+    settings.values = std::move(values);
+    settings.thumb_width = thumb_width;
+    settings.thumb_height = thumb_height;
+    settings.table_width = table_width;
+    settings.border_size_regulation = border_size_regulation;
+    settings.image_width = image_width;
+    settings.image_height = image_height;
+  }
+};
 
 // The search for a marker's text; expanded lines may hold a long title.
 const TextSearch& MarkerSearch(Marker marker) {
@@ -52,18 +85,32 @@ void PageFile::WritePageText(std::string_view text) {
     if (percent < start) percent = text.find('%', start);
     if (lineFeed < start) lineFeed = text.find('\n', start);
     const std::size_t special = std::min(percent, lineFeed);
-    buffer_ += text.substr(start, special - start);
+    Append(text.substr(start, special - start));
     if (special == std::string_view::npos) return;
     if (special == lineFeed) {
-      buffer_ += "\r\n";
+      Append("\r\n");
       start = special + 1;
     } else {
       // A run of n signs is n / 2 pairs and maybe one alone: (n + 1) / 2 signs.
       const std::size_t end = std::min(text.find_first_not_of('%', special), text.size());
-      buffer_.append((end - special + 1) / 2, '%');
+      AppendPercentSigns((end - special + 1) / 2);
       start = end;
     }
   }
+}
+
+void PageFile::Append(std::string_view bytes) {
+  MakeRoom(bytes.size());
+  buffer_ += bytes;
+}
+
+void PageFile::AppendPercentSigns(std::size_t count) {
+  MakeRoom(count);
+  buffer_.append(count, '%');
+}
+
+void PageFile::MakeRoom(std::size_t bytes) const {
+  if (bytes > kMaxPageBytes - buffer_.size()) throw PageOverflow();
 }
 
 void PageFile::Close() {
@@ -96,8 +143,15 @@ void WritePage(const std::string& path, StyleSettings& settings,
                const std::function<void(PageWriter&)>& write) {
   PageFile file(path);
   if (!file.is_open()) return;
-  PageWriter page(file, settings);
-  write(page);
+  PageState before = PageState::Of(settings);
+  try {
+    PageWriter page(file, settings);
+    write(page);
+  } catch (const PageOverflow&) {
+    // As for a page that cannot be opened: nothing written, nothing changed.
+    std::move(before).RestoreTo(settings);
+    return;
+  }
   file.Close();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/album_builder.h"
+#include "core/page_bound.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -28,10 +29,16 @@ class PageFile {
   PageFile& operator=(const PageFile&) = delete;
 
   bool is_open() const;
+  // Throws PageOverflow when the page would pass kMaxPageBytes.
   void WritePageText(std::string_view text);
   void Close();
 
  private:
+  void Append(std::string_view bytes);
+  void AppendPercentSigns(std::size_t count);
+  // Throws PageOverflow unless `bytes` more fit under the bound.
+  void MakeRoom(std::size_t bytes) const;
+
   std::string path_;
   bool open_;
   std::string buffer_;
@@ -58,6 +65,10 @@ class PageWriter {
 
 // Opens the page at `path` and hands it to `write`. A page that cannot be
 // opened is skipped: `write` does not run and the settings stay untouched.
+// A page that passes kMaxPageBytes is skipped too: `write` stops there, the
+// page is not written (a file at `path` stays as it was) and the page state
+// `write` changed in the settings (the template values and the frame sizes)
+// is put back.
 void WritePage(const std::string& path, StyleSettings& settings,
                const std::function<void(PageWriter&)>& write);
 

@@ -1,5 +1,6 @@
 #include "core/template_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -7,12 +8,17 @@
 #include <vector>
 
 #include "core/album_builder.h"
+#include "core/page_bound.h"
 #include "core/shared_strings.h"
 #include "core/text_search.h"
 
 namespace album {
 
 namespace {
+
+// One expanded line may hold at most twice a page: the line rule can halve
+// it ("%%" becomes "%"), and past that the page must pass its bound anyway.
+constexpr std::size_t kMaxExpandedBytes = 2 * kMaxPageBytes;
 
 // Replaces every occurrence of `from`, left to right, the first at `first`.
 // The search goes on behind each occurrence, so an inserted `to` is never
@@ -22,6 +28,11 @@ void ReplaceAll(std::string& text, std::size_t first, const TextSearch& from, st
   std::size_t count = 0;
   for (std::size_t pos = first; pos != std::string::npos; pos = from.FindIn(text, pos + fromSize)) {
     ++count;
+  }
+  if (to.size() > fromSize &&
+      count >
+          (kMaxExpandedBytes - std::min(text.size(), kMaxExpandedBytes)) / (to.size() - fromSize)) {
+    throw PageOverflow();
   }
   std::string replaced;
   replaced.reserve(text.size() - count * fromSize + count * to.size());

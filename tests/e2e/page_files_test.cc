@@ -1,13 +1,17 @@
-// The page files of every program: escaped in linear time (titles of a
-// megabyte of characters that escaping multiplies).
+// The page files of every program: bounded in size whatever the
+// configuration (tables of 2^31 cells, placeholder chains that expand to
+// gigabytes), and escaped in linear time (titles of a megabyte of
+// characters that escaping multiplies).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/page_bound.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -16,9 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSuccess = 0;
+constexpr const char* kMaxInt = "2147483647";
+constexpr const char* kOldPage = "an earlier run's page\r\n";
 
-// Guards only: hostile input must neither hang a run nor take all memory.
-constexpr RunLimits kLimits{.time = std::chrono::minutes(4), .resident_bytes = 3L << 30};
+// Generous: a page at its bound is held once in memory, and the sanitizers
+// add their own. Without the bound these runs grow until memory runs out.
+constexpr long kMemoryBound = 1536L << 20;
+constexpr RunLimits kLimits{.time = std::chrono::minutes(4), .resident_bytes = 2 * kMemoryBound};
 
 // One run of `program` in a fresh folder: the configuration and its images
 // folder with one small source, and the album folder beside them.
@@ -51,10 +59,85 @@ TestConfig OnePhoto(const std::map<std::string, std::string>& changes = {}) {
   return config;
 }
 
+void ExpectBoundedRun(const RunReport& report) {
+  EXPECT_FALSE(report.killed) << "ran past the watchdog's limits";
+  EXPECT_EQ(report.exit_code, kSuccess);
+  EXPECT_LT(report.peak_resident_bytes, kMemoryBound)
+      << "peak resident MiB: " << (report.peak_resident_bytes >> 20);
+}
+
+void ExpectNoPageAboveTheBound(const std::string& album) {
+  for (const auto& entry : fs::recursive_directory_iterator(album)) {
+    if (entry.path().extension() == ".htm") {
+      EXPECT_LE(entry.file_size(), kMaxPageBytes) << entry.path();
+    }
+  }
+}
+
+struct AbsurdTable {
+  const char* name;
+  const char* program;
+  const char* columns;
+  const char* rows;
+  // Whether index.htm (the index page, or the gallery's first photo page)
+  // passes the bound; a gallery table of negative width ends after one row.
+  bool overflows;
+};
+
+void PrintTo(const AbsurdTable& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AbsurdTableTest : public ::testing::TestWithParam<AbsurdTable> {};
+
+TEST_P(AbsurdTableTest, SkipsThePageAndEndsAsDesigned) {
+  const AbsurdTable& c = GetParam();
+  AlbumRun run(c.program);
+  WriteFile(run.Album("index.htm"), kOldPage);
+
+  ExpectBoundedRun(run.Run(OnePhoto({{"table_columns", c.columns}, {"table_rows", c.rows}})));
+  EXPECT_TRUE(FileExists(run.Album("album.xml")));
+  ExpectNoPageAboveTheBound(run.Album(""));
+  if (c.overflows) {
+    EXPECT_EQ(ReadFile(run.Album("index.htm")), kOldPage);
+  } else {
+    EXPECT_NE(ReadFile(run.Album("index.htm")), kOldPage);
+  }
+}
+
+// One case per loop that an absurd table drives: the row loop of each
+// layout with no columns (0 and below take the same path) and the cell loop
+// with 2^31 - 1 columns. Strip and side share their loops.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AbsurdTableTest,
+    ::testing::Values(AbsurdTable{"ButtonsColumns", "buttonalbum", kMaxInt, "2", true},
+                      AbsurdTable{"ButtonsRowsNoColumns", "buttonalbum", "0", kMaxInt, true},
+                      AbsurdTable{"TextRowsNegativeColumns", "textalbum", "-5", kMaxInt, true},
+                      AbsurdTable{"StripColumns", "stripalbum", kMaxInt, "2", true},
+                      AbsurdTable{"StripRowsNegativeColumns", "stripalbum", "-5", kMaxInt, false},
+                      AbsurdTable{"SideRowsNoColumns", "sidealbum", "0", kMaxInt, true},
+                      AbsurdTable{"SideRowsNegativeColumns", "sidealbum", "-5", kMaxInt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripalbum", "sidealbum",
                                             "soloalbum"};
 
 class EveryProgramTest : public ::testing::TestWithParam<std::string> {};
+
+// The title line expands to 1,000 font names of 1,000 photo titles of
+// 3,000 bytes: 3 GB. Every page showing the title passes the bound.
+TEST_P(EveryProgramTest, CutsAPlaceholderChainShort) {
+  AlbumRun run(GetParam());
+  WriteFile(run.Album("index.htm"), kOldPage);
+  TestConfig config = OnePhoto({{"font_name", Repeated("%%PhotoTitle%%", 1000)}});
+  config.title = Repeated("%%FontName%%", 1000);
+  config.photos[0].title = std::string(3000, 'x');
+
+  ExpectBoundedRun(run.Run(config));
+  EXPECT_TRUE(FileExists(run.Album("album.xml")));
+  ExpectNoPageAboveTheBound(run.Album(""));
+  EXPECT_EQ(ReadFile(run.Album("index.htm")), kOldPage);
+}
 
 // A megabyte of characters that escaping multiplies reaches the page whole.
 TEST_P(EveryProgramTest, EscapesAMegabyteTitle) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace album {
 namespace {
 
 using test::ReadFile;
+using test::Repeated;
 using test::TempDir;
 
 std::string WrittenBy(const std::string& text) {
@@ -115,6 +118,25 @@ TEST(PageFile, CannotOpenWhereNoFileCanBe) {
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"folder.htm"});
 }
 
+// Fills `file` with plain text up to `bytes` on disk.
+void FillTo(PageFile& file, std::size_t bytes) {
+  const std::string chunk(std::size_t{1} << 20, 'x');
+  for (std::size_t size = 0; size < bytes;) {
+    const std::size_t part = std::min(chunk.size(), bytes - size);
+    file.WritePageText(std::string_view(chunk).substr(0, part));
+    size += part;
+  }
+}
+
+TEST(PageFile, StopsAtTheBoundCountingBytesOnDisk) {
+  TempDir dir;
+  PageFile file(dir / "page.htm");
+  FillTo(file, kMaxPageBytes - 1);
+  EXPECT_THROW(file.WritePageText("\n"), PageOverflow);  // CR LF: two bytes
+  EXPECT_NO_THROW(file.WritePageText("%%"));             // one "%"
+  EXPECT_THROW(file.WritePageText("x"), PageOverflow);
+}
+
 StyleSettings PageStyle() {
   StyleSettings s;
   s.collection_title = "Trip";
@@ -136,6 +158,67 @@ TEST(WritePage, SkipsAPageThatCannotBeOpened) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(settings, PageStyle());
 }
+
+// Two ways past the bound: many lines, or one line whose placeholders chain
+// into gigabytes (1,000 font names of 1,000 photo titles of 3,000 bytes).
+struct Overflow {
+  const char* name;
+  void (*prepare)(StyleSettings&);
+  void (*write)(PageWriter&);
+};
+
+void PrintTo(const Overflow& overflow, std::ostream* os) {
+  *os << overflow.name;
+}
+
+class OverflowTest : public ::testing::TestWithParam<Overflow> {};
+
+TEST_P(OverflowTest, LeavesTheOldPageAndPutsThePageStateBack) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  test::WriteFile(path, "old page");
+  StyleSettings settings = PageStyle();
+  GetParam().prepare(settings);
+  const StyleSettings before = settings;
+  bool finished = false;
+  WritePage(path, settings, [&](PageWriter& page) {
+    StyleSettings& s = page.settings();
+    s.values.PhotoTitle += " changed";
+    s.values.PhotoIndex = "7";
+    s.thumb_width = s.thumb_height = s.table_width = 11;
+    s.border_size_regulation = s.image_width = s.image_height = 12;
+    page.WriteLine("<html>");
+    GetParam().write(page);
+    finished = true;
+  });
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(settings, before);
+  EXPECT_EQ(ReadFile(path), "old page");
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"page.htm"});
+}
+
+void KeepStyle(StyleSettings&) {}
+
+void WriteEndlessLines(PageWriter& page) {
+  const std::string line(4096, 'x');
+  for (;;) page.WriteLine(line);
+}
+
+void ChainTitleToGigabytes(StyleSettings& s) {
+  s.collection_title = Repeated("%%FontName%%", 1000);
+  s.font_name = Repeated("%%PhotoTitle%%", 1000);
+  s.values.PhotoTitle = std::string(3000, 'x');
+}
+
+void WriteTitleLine(PageWriter& page) {
+  page.WriteExpandedLine("<title>%%CollectionTitle%%</title>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OverflowTest,
+                         ::testing::Values(Overflow{"EndlessLines", KeepStyle, WriteEndlessLines},
+                                           Overflow{"PlaceholderChain", ChainTitleToGigabytes,
+                                                    WriteTitleLine}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
   TempDir dir;
