@@ -12,6 +12,8 @@ namespace album {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // What page writers change in the settings: the page values and the sizes
 // a frame shows. The collection texts, which may be large, no writer changes.
 struct PageState {
@@ -68,7 +70,9 @@ const TextSearch& MarkerSearch(Marker marker) {
 
 }  // namespace
 
-PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {}
+PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {
+  if (open_) buffer_ = kByteOrderMark;
+}
 
 bool PageFile::is_open() const {
   return open_;

@@ -16,10 +16,12 @@ namespace album {
 
 using LineArray = std::span<const std::string_view>;
 
-// A page file. Text goes through the line rule: "%%" becomes "%", every line
-// feed reaches the disk as CR LF. The page is kept in memory and replaces the
-// file at `path` whole when it is closed, so a page is either whole or absent;
-// one that is never closed writes nothing.
+// A page file. It begins with the UTF-8 byte-order mark, the one label of
+// the encoding that changes no line of the page and that browsers honour
+// over a server's missing charset. Text goes through the line rule: "%%"
+// becomes "%", every line feed reaches the disk as CR LF. The page is kept
+// in memory and replaces the file at `path` whole when it is closed, so a
+// page is either whole or absent; one that is never closed writes nothing.
 class PageFile {
  public:
   // Open when a file can be made at `path`: its folder exists and takes new

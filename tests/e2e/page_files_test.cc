@@ -1,7 +1,7 @@
-// The page files of every program: bounded in size whatever the
-// configuration (tables of 2^31 cells, placeholder chains that expand to
-// gigabytes), and escaped in linear time (titles of a megabyte of
-// characters that escaping multiplies).
+// The page files of every program: labelled UTF-8 by their first bytes,
+// bounded in size whatever the configuration (tables of 2^31 cells,
+// placeholder chains that expand to gigabytes), and escaped in linear time
+// (titles of a megabyte of characters that escaping multiplies).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,6 +123,15 @@ const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripal
                                             "soloalbum"};
 
 class EveryProgramTest : public ::testing::TestWithParam<std::string> {};
+
+// Pages begin with the byte-order mark and then the designed bytes; the
+// result file's declaration names its encoding, so it gets no mark.
+TEST_P(EveryProgramTest, MarksPagesAsUtf8ButNotTheResultFile) {
+  AlbumRun run(GetParam());
+  ASSERT_EQ(run.Run(OnePhoto()).exit_code, kSuccess);
+  EXPECT_EQ(ReadFile(run.Album("index.htm")).substr(0, 11), "\xEF\xBB\xBF<html>\r\n");
+  EXPECT_EQ(ReadFile(run.Album("album.xml")).substr(0, 5), "<?xml");
+}
 
 // The title line expands to 1,000 font names of 1,000 photo titles of
 // 3,000 bytes: 3 GB. Every page showing the title passes the bound.

@@ -25,6 +25,9 @@ class TempDir {
   std::string path_;
 };
 
+// What every page file begins with: the UTF-8 byte-order mark.
+inline constexpr std::string_view kPageStart = "\xEF\xBB\xBF";
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);

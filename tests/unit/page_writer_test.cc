@@ -14,9 +14,15 @@
 namespace album {
 namespace {
 
+using test::kPageStart;
 using test::ReadFile;
 using test::Repeated;
 using test::TempDir;
+
+// A page file's bytes: the byte-order mark, then `body`.
+std::string Page(std::string_view body) {
+  return std::string(kPageStart) + std::string(body);
+}
 
 std::string WrittenBy(const std::string& text) {
   TempDir dir;
@@ -40,7 +46,11 @@ TEST(PageFile, WritesUnderTheLineRule) {
       {"\n", "\r\n"},         {"a\nb\n\n", "a\r\nb\r\n\r\n"},
       {"% %", "% %"},         {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), c.bytes) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), Page(c.bytes)) << c.text;
+}
+
+TEST(PageFile, BeginsWithTheByteOrderMark) {
+  EXPECT_EQ(WrittenBy("<html>\n"), "\xEF\xBB\xBF<html>\r\n");
 }
 
 TEST(PageFile, AppliesTheRuleToEachTextOnItsOwn) {
@@ -50,12 +60,12 @@ TEST(PageFile, AppliesTheRuleToEachTextOnItsOwn) {
   file.WritePageText("50%");
   file.WritePageText("% off");
   file.Close();
-  EXPECT_EQ(ReadFile(path), "50%% off");
+  EXPECT_EQ(ReadFile(path), Page("50%% off"));
 }
 
 TEST(PageFile, WritesLongPagesWhole) {
   std::string text;
-  std::string expected;
+  std::string expected(kPageStart);
   for (int i = 0; i < 20000; ++i) {
     text += "  <td>" + std::to_string(i) + "%%</td>\n";
     expected += "  <td>" + std::to_string(i) + "%</td>\r\n";
@@ -75,7 +85,7 @@ TEST(PageFile, AppearsOnlyWhenClosedAndLeavesNoTemporaryFile) {
     file.Close();
     EXPECT_FALSE(file.is_open());
   }
-  EXPECT_EQ(ReadFile(path), "new page\r\n");
+  EXPECT_EQ(ReadFile(path), Page("new page\r\n"));
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"index.htm"});
 }
 
@@ -118,10 +128,10 @@ TEST(PageFile, CannotOpenWhereNoFileCanBe) {
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"folder.htm"});
 }
 
-// Fills `file` with plain text up to `bytes` on disk.
+// Fills `file` with plain text up to `bytes` on disk, the mark included.
 void FillTo(PageFile& file, std::size_t bytes) {
   const std::string chunk(std::size_t{1} << 20, 'x');
-  for (std::size_t size = 0; size < bytes;) {
+  for (std::size_t size = kPageStart.size(); size < bytes;) {
     const std::size_t part = std::min(chunk.size(), bytes - size);
     file.WritePageText(std::string_view(chunk).substr(0, part));
     size += part;
@@ -231,11 +241,10 @@ TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
     page.WriteExpanded("<i>%%FontName%%</i>");
     page.WriteExpanded("\n");
   });
-  EXPECT_EQ(ReadFile(path),
-            "<title>Dune</title>\r\n"
-            "<b>%PhotoTitle%</b> 100%\r\n"
-            "\r\n"
-            "<i>Arial</i>\r\n");
+  EXPECT_EQ(ReadFile(path), Page("<title>Dune</title>\r\n"
+                                 "<b>%PhotoTitle%</b> 100%\r\n"
+                                 "\r\n"
+                                 "<i>Arial</i>\r\n"));
 }
 
 TEST(AppendLines, AddsALineFeedAfterEachElement) {
@@ -281,26 +290,26 @@ std::string WalkTemplate(MarkerTest test, const std::string& photoTitle) {
 
 TEST(WriteTemplate, TestsStoredLinesBeforeExpansion) {
   EXPECT_EQ(WalkTemplate(MarkerTest::BeforeExpansion, "Dune %%HeaderPhotoTitle%%"),
-            "<html>\r\n"
-            "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
 }
 
 TEST(WriteTemplate, TestsExpandedLinesAfterExpansion) {
   EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune %%HeaderPhotoTitle%%"),
-            "<html>\r\n"
-            "[%HeaderPhotoTitle%]\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "[%HeaderPhotoTitle%]\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
   EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune"),
-            "<html>\r\n"
-            "  <title>Dune</title>\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "  <title>Dune</title>\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
 }
 
 TEST(WriteHeaderLine, WritesTheExpandedLineOnlyWhenShown) {
@@ -311,7 +320,7 @@ TEST(WriteHeaderLine, WritesTheExpandedLineOnlyWhenShown) {
     WriteHeaderLine(page, false, "<b>%%CollectionDescription%%</b>");
     WriteHeaderLine(page, true, "<b>%%CollectionTitle%%</b>");
   });
-  EXPECT_EQ(ReadFile(path), "<b>Trip</b>\r\n");
+  EXPECT_EQ(ReadFile(path), Page("<b>Trip</b>\r\n"));
 }
 
 }  // namespace
