@@ -1,0 +1,82 @@
+// Running an album program as its parent application does, on a small
+// collection in a fresh folder, and reading what it wrote: the one harness
+// of the end-to-end tests, with the names of the numbered files an album
+// holds and the Home address the programs were built with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace album::test {
+
+// The five album programs.
+const std::vector<std::string>& AlbumPrograms();
+
+// Whether a run passes the fourth argument, which asks for thumbnails.
+enum class Thumbnails { Asked, NotAsked };
+
+// The colour of a generated source image.
+struct Rgb {
+  int r;
+  int g;
+  int b;
+};
+
+// One album of `program` in a fresh folder: the configuration at
+// <folder>/config.xml, the sources beside it in <folder>/images (where a
+// photo's relative path is looked up), the album in <folder>/album.
+class AlbumRun {
+ public:
+  explicit AlbumRun(std::string program);
+
+  // A solid source image of the given size, `name` under the images folder.
+  void AddSource(const std::string& name, int width, int height, Rgb colour = {40, 120, 200}) const;
+  std::string SourcePath(const std::string& name) const;
+
+  // Writes `config` anew (every run deletes it) and runs the program on it;
+  // its exit code.
+  int Run(const TestConfig& config, Thumbnails thumbnails = Thumbnails::Asked) const;
+  // The same run under RunWatched's guards.
+  RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
+  // The same run, keeping what the program wrote to either stream.
+  ProgramOutput RunCapturingOutput(const TestConfig& config) const;
+
+  std::string ConfigPath() const;
+  std::string ResultPath() const;
+  // A path under the album folder; "" names the folder itself.
+  std::string AlbumPath(const std::string& relative) const;
+  // The content of a file under the album folder.
+  std::string Page(const std::string& relative) const;
+
+ private:
+  // Writes the configuration; the arguments of a run on it.
+  std::vector<std::string> Arguments(const TestConfig& config, Thumbnails thumbnails) const;
+
+  std::string program_;
+  TempDir dir_;
+};
+
+// "0<ending>" ... "<count - 1><ending>", in the order ListFolder gives.
+std::vector<std::string> Numbered(int count, const std::string& ending);
+// The index page of number `index` in the album root: index.htm for the
+// first, index-<index>.htm after it.
+std::string IndexPageName(int index);
+// IndexPageName of 0 ... count - 1, in that order.
+std::vector<std::string> IndexPageNames(int count);
+
+// The lines of a page, without their CR LF.
+std::vector<std::string> PageLines(const std::string& page);
+
+// The address every Home link points to, as the programs were built.
+std::string HomeAddress();
+// The Home link as the programs write it.
+std::string HomeLink();
+// A committed expected page or block (tests/fixtures/<relative>) with the
+// build's Home address put in. The hand-made pages are written for "/":
+// their Home links read <a href="/">Home</a>, or href="@HOME@" where the
+// link is a button.
+std::string ExpectedPage(const std::string& relative);
+
+}  // namespace album::test
