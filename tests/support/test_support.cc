@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vips/vips8>
 
 extern char** environ;
@@ -27,6 +29,43 @@ void StartVips() {
     if (VIPS_INIT("album_tests") != 0) throw std::runtime_error("libvips did not start");
   });
 }
+
+// Starts `program` with its standard output (and, when given, its standard
+// error) sent to files; 0 when it could not start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const char* outputFile, const char* errorFile, bool ownGroup) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC;
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile, kFlags, 0644);
+  if (errorFile != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile, kFlags, 0644);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  pid_t pid = 0;
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
 
 std::string EscapeXml(const std::string& text) {
   std::string out;
@@ -50,8 +89,6 @@ std::string EscapeXml(const std::string& text) {
   }
   return out;
 }
-
-}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "album-test-XXXXXX").string();
@@ -97,22 +134,29 @@ std::string ProgramPath(const std::string& name) {
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  const pid_t pid = Spawn(program, args, "/dev/null", nullptr, false);
+  if (pid == 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return ExitCode(status);
+}
+
+int RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& outputFile, const std::string& errorFile,
+                     std::chrono::seconds limit) {
+  const pid_t pid = Spawn(program, args, outputFile.c_str(), errorFile.c_str(), true);
+  if (pid == 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ExitCode(status);
 }
 
 std::string LaunchToken() {

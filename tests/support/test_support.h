@@ -2,6 +2,7 @@
 // writing configurations and making or decoding small images.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ std::string ProgramPath(const std::string& name);
 // Runs a program with the given arguments, silently; returns its exit code
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs a program in a process group of its own, its standard output and
+// error going to the given files. A program still running after `limit` is
+// killed with everything it started, and the result is -1.
+int RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& outputFile, const std::string& errorFile,
+                     std::chrono::seconds limit);
 
 // The launch token the programs were built with.
 std::string LaunchToken();
@@ -42,6 +49,10 @@ std::string LaunchToken();
 std::string FixturePath(const std::string& relative);
 // Path of a real photo of the shared corpus, or empty when it is not there.
 std::string CorpusPhoto(const std::string& name);
+
+// `text` with "&", "<", ">" and the double quote written as entities, for
+// XML or HTML text and attribute values.
+std::string EscapeXml(const std::string& text);
 
 // A configuration file's content, built up in code.
 struct TestPhoto {
