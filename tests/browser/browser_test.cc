@@ -145,7 +145,9 @@ TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
         kChromium,
         {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.path(), "--dump-dom", server.Url("harness.html")},
+         // A container or chroot may have no /dev/shm of useful size.
+         "--disable-dev-shm-usage", "--user-data-dir=" + profile.path(), "--dump-dom",
+         server.Url("harness.html")},
         root / "dom.html", root / "chromium.log", kBrowserLimit);
     ASSERT_EQ(exitCode, 0) << "Chromium failed:\n" << ReadFile(root / "chromium.log");
   }
