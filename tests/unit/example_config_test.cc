@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -59,6 +60,10 @@ struct Background {
   const char* where;
   int StyleSettings::*color;
 };
+
+void PrintTo(const Background& background, std::ostream* out) {
+  *out << background.name;
+}
 
 // Every background the page texts (all in font_color, links included) stand on.
 const Background kBackgrounds[] = {
