@@ -12,7 +12,7 @@ DEMO_TARGETS = buttonalbum textalbum stripalbum sidealbum soloalbum make_sample
 all: build
 
 deps:
-	@scripts/install-deps
+	@bash scripts/install-deps
 
 configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -36,7 +36,7 @@ test-sanitize: deps
 
 demo: configure
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
-	scripts/run-demo build
+	bash scripts/run-demo build
 
 bench: build
 	build/bench/album_bench

@@ -1,7 +1,8 @@
 // How rendering a photo compares with the bare work underneath it: the main
 // image against a plain libvips decode and JPEG encode of the same file at
 // the same quality, the thumbnail against the main image, and the peak
-// memory of one main-image render, measured in a process of its own.
+// memory of one main-image render, measured in a process of its own, for
+// the photo as it is and for a copy tagged as turned a quarter.
 //
 //   build/bench/album_bench [--photo PATH] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -55,6 +56,20 @@ const fs::path& OutputFolder() {
   return folder.path;
 }
 
+// A copy of the photo whose EXIF orientation (6) says it is turned a
+// quarter clockwise, made once: its main image cannot stream.
+const std::string& TurnedPhotoPath() {
+  static const std::string path = [] {
+    album::StartImagingLibrary();
+    const std::string out = OutputFolder() / "turned-source.jpg";
+    vips::VImage image = vips::VImage::new_from_file(PhotoPath().c_str()).copy();
+    image.set(VIPS_META_ORIENTATION, 6);
+    image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 95));
+    return out;
+  }();
+  return path;
+}
+
 void BareDecodeEncode(const std::string& in, const std::string& out) {
   vips::VImage::new_from_file(in.c_str(),
                               vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
@@ -72,10 +87,22 @@ void AddBenchPhoto(album::AlbumBuilder& builder, const std::string& path) {
   builder.photos.push_back(photo);
 }
 
+constexpr int kPhoto = 0;
+
 album::AlbumBuilder& Builder() {
   static album::AlbumBuilder builder;
   if (builder.photos.empty()) AddBenchPhoto(builder, PhotoPath());
   return builder;
+}
+
+// The turned copy joins the builder's photos when first asked for, outside
+// any timed part.
+int TurnedPhotoIndex() {
+  static const int index = [] {
+    AddBenchPhoto(Builder(), TurnedPhotoPath());
+    return Builder().PhotoCount() - 1;
+  }();
+  return index;
 }
 
 bool PhotoMissing(benchmark::State& state) {
@@ -94,14 +121,14 @@ void BM_BareDecodeEncode(benchmark::State& state) {
 void BM_RenderMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   const std::string out = OutputFolder() / "main.jpg";
-  for (auto _ : state) Builder().RenderPhoto(0, out, false);
+  for (auto _ : state) Builder().RenderPhoto(kPhoto, out, false);
   if (!fs::exists(out)) state.SkipWithError("no main image written");
 }
 
 void BM_RenderThumbnail(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   const std::string out = OutputFolder() / "thumb.jpg";
-  for (auto _ : state) Builder().RenderPhoto(0, out, true);
+  for (auto _ : state) Builder().RenderPhoto(kPhoto, out, true);
   if (!fs::exists(out)) state.SkipWithError("no thumbnail written");
 }
 
@@ -143,7 +170,7 @@ void BM_MainImageOverBareDecodeEncode(benchmark::State& state) {
   const std::string main = OutputFolder() / "main.jpg";
   const std::string bare = OutputFolder() / "bare.jpg";
   MeasureRatio(
-      state, [&] { Builder().RenderPhoto(0, main, false); },
+      state, [&] { Builder().RenderPhoto(kPhoto, main, false); },
       [&] { BareDecodeEncode(PhotoPath(), bare); });
 }
 
@@ -152,19 +179,29 @@ void BM_ThumbnailOverMainImage(benchmark::State& state) {
   const std::string main = OutputFolder() / "main.jpg";
   const std::string thumb = OutputFolder() / "thumb.jpg";
   MeasureRatio(
-      state, [&] { Builder().RenderPhoto(0, thumb, true); },
-      [&] { Builder().RenderPhoto(0, main, false); });
+      state, [&] { Builder().RenderPhoto(kPhoto, thumb, true); },
+      [&] { Builder().RenderPhoto(kPhoto, main, false); });
+}
+
+void BM_TurnedMainImageOverMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string main = OutputFolder() / "main.jpg";
+  const std::string turned = OutputFolder() / "turned.jpg";
+  const int turnedPhoto = TurnedPhotoIndex();
+  MeasureRatio(
+      state, [&] { Builder().RenderPhoto(turnedPhoto, turned, false); },
+      [&] { Builder().RenderPhoto(kPhoto, main, false); });
 }
 
 // Runs this program again as a child that does one piece of work and
 // returns the child's peak resident size in bytes (0 on failure). The child
 // reads the figure itself: a spawned process's resource usage would also
 // count the memory of this one before the new program was loaded.
-long PeakMemoryOfChild(const char* work) {
+long PeakMemoryOfChild(const char* work, const std::string& photo) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string out = OutputFolder() / (std::string(work) + ".jpg");
   const std::string report = out + ".peak";
-  std::vector<std::string> words = {self, kChildFlag, work, PhotoPath(), out, report};
+  std::vector<std::string> words = {self, kChildFlag, work, photo, out, report};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -209,26 +246,46 @@ int RunChild(const std::string& work, const std::string& photo, const std::strin
   return 0;
 }
 
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// Reports a peak of `bytes` as `name`_MiB and against the size of `photo`
+// decoded into a 32-bit bitmap, as `name`_per_decoded.
+void ReportAgainstDecoded(benchmark::State& state, const std::string& name, long bytes,
+                          const std::string& photo) {
+  const album::SourceImage source = album::SourceImage::Open(photo);
+  const double decoded = 4.0 * source.width() * source.height();
+  state.counters["decoded_32bit_MiB"] = decoded / kMiB;
+  state.counters[name + "_MiB"] = bytes / kMiB;
+  state.counters[name + "_per_decoded"] = bytes / decoded;
+}
+
 void BM_PeakMemoryOfMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   long startup = 0, bare = 0, main = 0;
   for (auto _ : state) {
-    startup = PeakMemoryOfChild("startup");
-    bare = PeakMemoryOfChild("bare");
-    main = PeakMemoryOfChild("main");
+    startup = PeakMemoryOfChild("startup", PhotoPath());
+    bare = PeakMemoryOfChild("bare", PhotoPath());
+    main = PeakMemoryOfChild("main", PhotoPath());
   }
   if (startup == 0 || bare == 0 || main == 0) {
     state.SkipWithError("a measuring child failed");
     return;
   }
-  const album::SourceImage source = album::SourceImage::Open(PhotoPath());
-  const double decoded = 4.0 * source.width() * source.height();
-  constexpr double kMiB = 1024.0 * 1024.0;
-  state.counters["decoded_32bit_MiB"] = decoded / kMiB;
   state.counters["startup_MiB"] = startup / kMiB;
   state.counters["bare_MiB"] = bare / kMiB;
-  state.counters["main_MiB"] = main / kMiB;
-  state.counters["main_per_decoded"] = main / decoded;
+  ReportAgainstDecoded(state, "main", main, PhotoPath());
+}
+
+// The one main render that holds the decoded picture: a quarter turn.
+void BM_PeakMemoryOfTurnedMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  long turned = 0;
+  for (auto _ : state) turned = PeakMemoryOfChild("turned", TurnedPhotoPath());
+  if (turned == 0) {
+    state.SkipWithError("the measuring child failed");
+    return;
+  }
+  ReportAgainstDecoded(state, "turned_main", turned, TurnedPhotoPath());
 }
 
 BENCHMARK(BM_BareDecodeEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -239,7 +296,15 @@ BENCHMARK(BM_MainImageOverBareDecodeEncode)
     ->UseRealTime()
     ->MinTime(3);
 BENCHMARK(BM_ThumbnailOverMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_TurnedMainImageOverMainImage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(BM_PeakMemoryOfMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryOfTurnedMainImage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -139,7 +139,8 @@ class AlbumBuilder {
   bool LoadConfiguration(const std::string& configPath);
 
   // Writes photo `photoIndex` as a JPEG file: the main image at source size,
-  // or the thumbnail in the configured box. Records the sizes in its record.
+  // or the thumbnail in the configured box, both upright by the source's
+  // EXIF orientation. Records the (upright) sizes in its record.
   // Never reports failure: an image that cannot be made is simply missing.
   void RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail);
 

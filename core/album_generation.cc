@@ -27,7 +27,14 @@ std::string AlbumPaths::RootFile(std::string_view name) const {
 }
 
 void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) const {
-  for (const std::string_view word : words) CreateFolder(Folder(word));
+  // A run killed while it replaced a file left the temporary file behind;
+  // the next run into the same folders takes it away.
+  RemoveStaleTemporaryFiles(root_);
+  for (const std::string_view word : words) {
+    const std::string folder = Folder(word);
+    CreateFolder(folder);
+    RemoveStaleTemporaryFiles(folder);
+  }
 }
 
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {

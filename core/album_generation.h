@@ -30,6 +30,8 @@ class AlbumPaths {
   // root/name
   std::string RootFile(std::string_view name) const;
 
+  // Creates root/word for each word, and clears the root and those folders
+  // of temporary files that an earlier, killed run left behind.
   void CreateFolders(std::initializer_list<std::string_view> words) const;
 
  private:

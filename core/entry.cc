@@ -3,6 +3,7 @@
 #include "core/ascii.h"
 #include "core/build_settings.h"
 #include "core/platform/files.h"
+#include "core/platform/standard_streams.h"
 
 namespace album {
 namespace {
@@ -62,7 +63,9 @@ int RunAlbum(std::string_view commandLine, AlbumGenerator generate) {
 }
 
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate) {
-  return RunAlbum(CommandLineFromArguments(argc, argv), generate);
+  const std::string commandLine = CommandLineFromArguments(argc, argv);
+  SilenceStandardStreams();
+  return RunAlbum(commandLine, generate);
 }
 
 }  // namespace album

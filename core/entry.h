@@ -36,7 +36,8 @@ std::string CommandLineFromArguments(int argc, const char* const* argv);
 // One whole run over a command-line text; returns the exit code.
 int RunAlbum(std::string_view commandLine, AlbumGenerator generate);
 
-// main() of every program.
+// main() of every program: once the command line is read, standard output
+// and standard error lead nowhere, then one run.
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate);
 
 }  // namespace album

@@ -1,14 +1,22 @@
 #include "core/platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/ascii.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -50,17 +58,73 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// A file is replaced through a temporary file beside it, named
+// <target>.tmp<PID>-<N>: the process that made it and that process's count
+// of them, in decimal as std::to_string writes them. TemporaryFileOwner
+// reads back exactly these names and no other.
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr char kTemporaryCountMark = '-';
+
+std::string TemporaryName(const std::string& path, pid_t owner, unsigned count) {
+  return path + std::string(kTemporaryMark) + std::to_string(owner) + kTemporaryCountMark +
+         std::to_string(count);
+}
+
+// The number at the end of `text` as std::to_string writes it (digits, no
+// leading zero) and no larger than `limit`; `text` then loses it.
+std::optional<unsigned long long> TakeTrailingNumber(std::string_view& text,
+                                                     unsigned long long limit) {
+  size_t digits = 0;
+  while (digits < text.size() && IsAsciiDigit(text[text.size() - 1 - digits])) ++digits;
+  const std::string_view number = text.substr(text.size() - digits);
+  if (number.empty() || (number.size() > 1 && number.front() == '0')) return std::nullopt;
+  unsigned long long value = 0;
+  const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+  if (error != std::errc() || value > limit) return std::nullopt;
+  text.remove_suffix(digits);
+  return value;
+}
+
+// The process that made the temporary file `name`, a plain file name; none
+// when the name is not exactly one that TemporaryName makes.
+std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
+  std::string_view rest = name;
+  const auto count = TakeTrailingNumber(rest, std::numeric_limits<unsigned>::max());
+  if (!count || !rest.ends_with(kTemporaryCountMark)) return std::nullopt;
+  rest.remove_suffix(1);
+  const auto owner = TakeTrailingNumber(rest, std::numeric_limits<pid_t>::max());
+  if (!owner || *owner == 0 || !rest.ends_with(kTemporaryMark)) return std::nullopt;
+  rest.remove_suffix(kTemporaryMark.size());
+  if (rest.empty()) return std::nullopt;
+  return static_cast<pid_t>(*owner);
+}
+
+// Only a positive id may be passed: kill() reads 0 and negative ids as
+// process groups.
+bool ProcessHasEnded(pid_t process) {
+  return kill(process, 0) != 0 && errno == ESRCH;
+}
+
 // Creates a file beside `path` that no one else has, so nothing can be
 // overwritten by accident; the mode follows the umask like any new file.
 UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
   static unsigned counter = 0;
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    name = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    name = TemporaryName(path, getpid(), counter++);
     UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd || errno != EEXIST) return fd;
   }
   return UniqueFd(-1);
+}
+
+struct CloseListing {
+  void operator()(DIR* listing) const { (void)closedir(listing); }
+};
+
+// The path to open for `folder`: the empty root is "/".
+std::string FolderToOpen(const std::string& folder) {
+  return folder.empty() ? std::string(kPathSeparator) : folder;
 }
 
 }  // namespace
@@ -85,7 +149,11 @@ void CreateFolder(const std::string& path) {
 }
 
 void DeleteFile(const std::string& path) {
-  (void)unlink(path.c_str());
+  // A path may name a device, a FIFO or a socket: those are not ours to
+  // remove. A link goes, and never the file it points to.
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) (void)unlink(path.c_str());
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
@@ -117,10 +185,9 @@ bool CanReplaceFile(const std::string& path) {
   } else if (errno != ENOENT) {
     return false;
   }
-  const std::string folder = ParentFolder(path);
-  const std::string existingFolder = folder.empty() ? std::string(kPathSeparator) : folder;
-  return stat(existingFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-         access(existingFolder.c_str(), W_OK | X_OK) == 0;
+  const std::string folder = FolderToOpen(ParentFolder(path));
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view content) {
@@ -131,6 +198,26 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
   if (fd.Close() && written && rename(temporary.c_str(), path.c_str()) == 0) return true;
   (void)unlink(temporary.c_str());
   return false;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  const std::unique_ptr<DIR, CloseListing> listing(opendir(FolderToOpen(folder).c_str()));
+  if (!listing) return;
+  const pid_t self = getpid();
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
+    if (owner && *owner != self && ProcessHasEnded(*owner)) stale.emplace_back(entry->d_name);
+  }
+  const int folderFd = dirfd(listing.get());
+  for (const std::string& name : stale) {
+    // Only a plain file can be ours: a folder or link of that name stays.
+    struct stat status {};
+    if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      (void)unlinkat(folderFd, name.c_str(), 0);
+    }
+  }
 }
 
 }  // namespace album

@@ -1,4 +1,5 @@
-// File-system helpers: path splitting and joining, folders, deletion.
+// File-system helpers: path splitting and joining, folders, deletion,
+// replacing files whole.
 #pragma once
 
 #include <string>
@@ -17,7 +18,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // that cannot be made, is not reported.
 void CreateFolder(const std::string& path);
 
-// Deletes a file; failure is not reported.
+// Deletes a regular file, or a symbolic link (never its target); anything
+// else at `path` (folder, device, FIFO, socket) stays. Failure is not
+// reported.
 void DeleteFile(const std::string& path);
 
 // The whole content of a regular file; false when it cannot be read.
@@ -31,5 +34,11 @@ bool CanReplaceFile(const std::string& path);
 // `path`, so the file is replaced whole or left as it was: a failure leaves
 // no partial or stray file behind.
 bool ReplaceFile(const std::string& path, std::string_view content);
+
+// Removes from `folder` the temporary files that ReplaceFile made in a
+// process that has ended without cleaning up (killed while it wrote).
+// Files of a live process, of this one, and every name not made exactly
+// as ReplaceFile makes it stay.
+void RemoveStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace album

@@ -1,10 +1,12 @@
 #include "core/platform/imaging.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -110,6 +112,86 @@ VImage OpaqueSrgb(VImage image, std::uint32_t background) {
   if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
   if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
   return AsSrgb(image);
+}
+
+// EXIF orientations 2 ... 8 turn or mirror the stored picture; every other
+// value shows it as stored.
+bool IsOriented(int orientation) {
+  return orientation >= 2 && orientation <= 8;
+}
+
+// Orientations 5 ... 8 turn the picture a quarter, so its sides swap.
+bool SwapsSides(int orientation) {
+  return orientation >= 5 && orientation <= 8;
+}
+
+int OrientationOf(const VImage& image) {
+  return image.get_typeof(VIPS_META_ORIENTATION) != 0 ? image.get_int(VIPS_META_ORIENTATION) : 1;
+}
+
+void CheckStatus(int status) {
+  if (status != 0) throw vips::VError();
+}
+
+// Asks for huge pages for the 2 MiB-aligned part of a big buffer: written
+// once from start to end, it would otherwise cost a page fault every 4 KiB
+// (9,000 for a 12 MP picture), which took longer than decoding it.
+void AdviseHugePages(void* data, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+  // Only a hint: where it is refused, the pages come one by one as before.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// The whole picture decoded into memory, strip by strip on this thread. The
+// decoder works in sequence anyway, and the library's own copy runs worker
+// threads whose buffers took a 12 MP photo past twice its 32-bit size.
+VImage HeldInMemory(const VImage& image) {
+  constexpr int kStripRows = 16;
+  VImage held = VImage::new_memory();
+  vips_image_init_fields(held.get_image(), image.width(), image.height(), image.bands(),
+                         image.format(), VIPS_CODING_NONE, image.interpretation(), image.xres(),
+                         image.yres());
+  // Allocated here, where a failure shows; writing the first line would
+  // allocate without looking.
+  CheckStatus(vips_image_write_prepare(held.get_image()));
+  AdviseHugePages(VIPS_IMAGE_ADDR(held.get_image(), 0, 0),
+                  VIPS_IMAGE_SIZEOF_IMAGE(held.get_image()));
+  const vips::VRegion region = vips::VRegion::new_from_image(image);
+  for (int top = 0; top < image.height(); top += kStripRows) {
+    const int rows = std::min(kStripRows, image.height() - top);
+    region.prepare(0, top, image.width(), rows);
+    for (int y = top; y < top + rows; ++y) {
+      CheckStatus(vips_image_write_line(held.get_image(), y, region.addr(0, y)));
+    }
+  }
+  return held;
+}
+
+// The picture as the tag says it is seen. A left-right mirror streams; every
+// other turn reads rows out of order, which a sequential decoder refuses, so
+// the decoded picture (8-bit, three bands: 3/4 of a 32-bit bitmap) is held
+// in memory first.
+VImage Upright(VImage image, int orientation) {
+  if (!IsOriented(orientation)) return image;
+  if (orientation == 2) return image.flip(VIPS_DIRECTION_HORIZONTAL);
+  image = HeldInMemory(image);
+  switch (orientation) {
+    case 3:
+      return image.rot(VIPS_ANGLE_D180);
+    case 4:
+      return image.flip(VIPS_DIRECTION_VERTICAL);
+    case 5:
+      return image.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
+    case 6:
+      return image.rot(VIPS_ANGLE_D90);
+    case 7:
+      return image.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
+    default:
+      return image.rot(VIPS_ANGLE_D270);
+  }
 }
 
 // The largest factor a JPEG can be shrunk by while it is decoded that still
@@ -275,10 +357,12 @@ void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
   });
 }
 
-SourceImage::SourceImage(std::string path, int width, int height, bool shrinksWhileDecoding)
+SourceImage::SourceImage(std::string path, int width, int height, int orientation,
+                         bool shrinksWhileDecoding)
     : path_(std::move(path)),
-      width_(width),
-      height_(height),
+      width_(SwapsSides(orientation) ? height : width),
+      height_(SwapsSides(orientation) ? width : height),
+      orientation_(orientation),
       shrinks_while_decoding_(shrinksWhileDecoding) {}
 
 SourceImage SourceImage::Open(const std::string& path) {
@@ -294,7 +378,7 @@ SourceImage SourceImage::Open(const std::string& path) {
     }
     const bool jpeg = header.get_typeof(VIPS_META_LOADER) != 0 &&
                       std::string_view(header.get_string(VIPS_META_LOADER)) == "jpegload_source";
-    return SourceImage(path, header.width(), header.height(), jpeg);
+    return SourceImage(path, header.width(), header.height(), OrientationOf(header), jpeg);
   });
 }
 
@@ -307,7 +391,10 @@ void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
       picture = PlainImage(drawing.width, drawing.height, drawing.background);
     } else {
       const int shrink = DecodeShrink(drawing, source.shrinks_while_decoding_);
-      picture = OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background);
+      // Shrunk while decoding, then turned: the crop below is measured in
+      // the upright picture.
+      picture = Upright(OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background),
+                        source.orientation_);
       // The crop measured in the pixels decoded: a shrunk JPEG maps x to x / shrink.
       const double cropWidth = static_cast<double>(drawing.cropWidth) / shrink;
       const double cropHeight = static_cast<double>(drawing.cropHeight) / shrink;

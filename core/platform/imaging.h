@@ -97,7 +97,9 @@ struct ScaledDrawing {
 };
 
 // An image file to draw from, in any format the image library reads. Opening
-// reads only what the size needs; pixels are decoded while drawing.
+// reads only what the size needs; pixels are decoded while drawing. The
+// picture is the upright one: an EXIF orientation of 2 ... 8 is applied while
+// decoding, and the size is the upright size (sides swapped for 5 ... 8).
 class SourceImage {
  public:
   // Throws ImagingError when the file cannot be read as an image or holds
@@ -109,22 +111,27 @@ class SourceImage {
   const std::string& path() const { return path_; }
 
  private:
-  SourceImage(std::string path, int width, int height, bool shrinksWhileDecoding);
+  // `width` x `height` as stored, before `orientation` is applied.
+  SourceImage(std::string path, int width, int height, int orientation, bool shrinksWhileDecoding);
 
   std::string path_;
   int width_;
   int height_;
+  int orientation_;
   bool shrinks_while_decoding_;
 
   friend void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                              const std::string& path, int quality);
 };
 
-// Renders `drawing` and saves it as SaveJpeg does. Rows stream from the
-// decoder to the encoder, so a big photo is never held whole in memory, and
-// a big JPEG is shrunk while it is decoded when the target is small. Throws
-// ImagingError when a side is 0 or less, the picture would hold more than
-// kMaxImagePixels, or decoding or writing fails.
+// Renders `drawing` and saves it as SaveJpeg does; the crop is the top-left
+// of the upright picture. Rows stream from the decoder to the encoder, so a
+// big photo is never held whole in memory, unless its orientation turns it
+// or flips it upside down: then the decoded picture (3 bytes a pixel) is
+// held while it is turned. A big JPEG is shrunk while it is decoded, before
+// any turn, when the target is small. Throws ImagingError when a side is 0
+// or less, the picture would hold more than kMaxImagePixels, or decoding or
+// writing fails.
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality);
 

@@ -5,7 +5,11 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "core/platform/files.h"
 
@@ -46,6 +50,59 @@ void IgnoreError(void*, xmlErrorPtr) {}
 void Silence() {
   xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
   xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+}
+
+// libxml2 reads the bytes from a stream in pieces and drops what it has
+// parsed. Parsing a memory block it keeps everything and refuses to look
+// more than 10 MB ahead, which fails a large configuration.
+int ReadNextBytes(void* context, char* buffer, int length) {
+  std::string_view& rest = *static_cast<std::string_view*>(context);
+  const size_t count = std::min(rest.size(), static_cast<size_t>(std::max(length, 0)));
+  std::memcpy(buffer, rest.data(), count);
+  rest.remove_prefix(count);
+  return static_cast<int>(count);
+}
+
+xmlDoc* ParseStream(xmlParserCtxt* parser, std::string_view bytes, int options) {
+  // External entities stay references and no DTD is fetched, so the parse
+  // reads nothing but these bytes.
+  return xmlCtxtReadIO(parser, ReadNextBytes, nullptr, &bytes, nullptr, nullptr, options);
+}
+
+void StopAtDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  *static_cast<bool*>(parser->_private) = true;
+  xmlStopParser(parser);
+}
+
+using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+
+// A well-formed document of any size parses, where libxml2 by default
+// refuses a single value, text or name above 10 MB. XML_PARSE_HUGE lifts
+// those limits, but in this libxml2 it also lifts the check that stops an
+// entity from expanding without bound ("billion laughs"). So it is used
+// only for a document without a document type declaration: such a document
+// declares no entity, no attribute default, nothing that could expand, and
+// its tree grows only with its size. The parser itself, not a search of the
+// bytes, tells whether there is a declaration, so no encoding can hide one.
+// At a declaration the first parse stops, and the document is parsed again
+// with every default limit and check in place: it still opens at any size,
+// as long as no single value passes 10 MB.
+xmlDoc* ParseWithoutSizeLimits(std::string_view bytes) {
+  bool hasDocumentType = false;
+  {
+    const ParserContext parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!parser) return nullptr;
+    parser->sax->internalSubset = StopAtDocumentType;
+    parser->_private = &hasDocumentType;
+    xmlDoc* doc = ParseStream(parser.get(), bytes, kParseOptions | XML_PARSE_HUGE);
+    if (!hasDocumentType) return doc;
+    // A stopped parse may still hand over the start of a tree.
+    xmlFreeDoc(doc);
+  }
+  const ParserContext parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  if (!parser) return nullptr;
+  return ParseStream(parser.get(), bytes, kParseOptions);
 }
 
 struct XmlFree {
@@ -138,12 +195,9 @@ Document Document::Create() {
 
 Document Document::Load(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.size() > INT_MAX) return {};
+  if (!ReadWholeFile(path, bytes)) return {};
   Silence();
-  // External entities stay references and no DTD is fetched, so the parse
-  // reads nothing but this file.
-  xmlDoc* doc =
-      xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  xmlDoc* doc = ParseWithoutSizeLimits(bytes);
   if (doc == nullptr) return {};
   return Document(std::make_shared<Tree>(doc));
 }

@@ -139,20 +139,21 @@ TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   WriteFile(root / "harness.html", Harness(pages, ReadFile(ALBUM_BROWSER_SCRIPT)));
 
   const TempDir profile;
+  ProgramOutput chromium;
   {
     const StaticServer server(root.path());
-    const int exitCode = RunProgramWithin(
+    chromium = RunProgramCapturingOutput(
         kChromium,
         {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
          // A container or chroot may have no /dev/shm of useful size.
          "--disable-dev-shm-usage", "--user-data-dir=" + profile.path(), "--dump-dom",
          server.Url("harness.html")},
-        root / "dom.html", root / "chromium.log", kBrowserLimit);
-    ASSERT_EQ(exitCode, 0) << "Chromium failed:\n" << ReadFile(root / "chromium.log");
+        kBrowserLimit);
   }
+  ASSERT_EQ(chromium.exit_code, 0) << "Chromium failed:\n" << chromium.err;
 
-  const std::vector<std::string> report = ReportLines(ReadFile(root / "dom.html"));
+  const std::vector<std::string> report = ReportLines(chromium.out);
   ASSERT_FALSE(report.empty()) << "no report in the page Chromium dumped";
   EXPECT_EQ(report.back(), "DONE " + std::to_string(pages.size()));
   std::size_t inspected = 0;

@@ -2,9 +2,15 @@
 // generator that writes only the result document (and a thumbnail folder
 // when thumbnails are asked for).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +28,8 @@ using test::RunProgram;
 using test::TempDir;
 using test::TestConfig;
 using test::WriteFile;
+
+constexpr int LoadFailedExit = 3;
 
 enum class ConfigFile { Good, NotWellFormed, Missing };
 
@@ -190,6 +198,105 @@ TEST(EntryTest, TheResultHoldsTheLoadedCollection) {
                         "<style "),
             std::string::npos)
       << result;
+}
+
+// What the configuration path names, besides a regular file.
+enum class PathKind { Fifo, Socket, DeviceNode, Folder, LinkToConfiguration, LinkToFifo };
+
+struct SpecialPathCase {
+  const char* name;
+  PathKind kind;
+  int exitCode;
+
+  friend void PrintTo(const SpecialPathCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The type bits of what `path` itself names (a link is not followed); 0
+// when nothing is there.
+mode_t TypeAt(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+void MakeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+class ConfigurationPathTest : public testing::TestWithParam<SpecialPathCase> {};
+
+TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
+  const SpecialPathCase& c = GetParam();
+  if (c.kind == PathKind::DeviceNode && geteuid() != 0) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  TempDir dir;
+  const std::string path = dir / "cfg";
+  const std::string target = dir / "target.xml";
+  const std::string fifo = dir / "fifo";
+  switch (c.kind) {
+    case PathKind::Fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      break;
+    case PathKind::Socket:
+      MakeSocket(path);
+      break;
+    case PathKind::DeviceNode:
+      // A node of our own with the numbers of /dev/null.
+      ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+      break;
+    case PathKind::Folder:
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+      break;
+    case PathKind::LinkToConfiguration:
+      WriteFile(target, TestConfig{"Trip", "", {}, test::DefaultStyle()}.ToXml());
+      ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+      break;
+    case PathKind::LinkToFifo:
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      ASSERT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
+      break;
+  }
+  const mode_t typeBefore = TypeAt(path);
+  const mode_t targetTypes[] = {TypeAt(target), TypeAt(fifo)};
+
+  EXPECT_EQ(RunProgram(ProgramPath("stubalbum"), {LaunchToken(), path, dir / "album.xml"}),
+            c.exitCode);
+  EXPECT_EQ(TypeAt(path), typeBefore == S_IFLNK ? 0 : typeBefore);
+  // What a link points to stays.
+  EXPECT_EQ(TypeAt(target), targetTypes[0]);
+  EXPECT_EQ(TypeAt(fifo), targetTypes[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConfigurationPathTest,
+    testing::Values(SpecialPathCase{"Fifo", PathKind::Fifo, LoadFailedExit},
+                    SpecialPathCase{"Socket", PathKind::Socket, LoadFailedExit},
+                    SpecialPathCase{"DeviceNode", PathKind::DeviceNode, LoadFailedExit},
+                    SpecialPathCase{"Folder", PathKind::Folder, LoadFailedExit},
+                    SpecialPathCase{"LinkToConfiguration", PathKind::LinkToConfiguration, 0},
+                    SpecialPathCase{"LinkToFifo", PathKind::LinkToFifo, LoadFailedExit}),
+    [](const testing::TestParamInfo<SpecialPathCase>& info) { return info.param.name; });
+
+TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {
+  TempDir dir;
+  const std::string title(3000, 't');
+  TestConfig config{"Big", "", {}, test::DefaultStyle()};
+  for (int i = 0; i < 4100; ++i) config.photos.push_back({title, std::to_string(i) + ".jpg"});
+  const std::string xml = config.ToXml();
+  ASSERT_GE(xml.size(), 12'000'000u);
+  WriteFile(dir / "cfg.xml", xml);
+
+  ASSERT_EQ(
+      RunProgram(ProgramPath("stubalbum"), {LaunchToken(), dir / "cfg.xml", dir / "album.xml"}), 0);
+  EXPECT_NE(
+      test::ReadFile(dir / "album.xml").find("<photo path=\"4099\" title=\"" + title + "\"/>"),
+      std::string::npos);
 }
 
 }  // namespace

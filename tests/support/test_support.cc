@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,41 +29,6 @@ void StartVips() {
   std::call_once(once, [] {
     if (VIPS_INIT("album_tests") != 0) throw std::runtime_error("libvips did not start");
   });
-}
-
-// Starts `program` with its standard output (and, when given, its standard
-// error) sent to files; 0 when it could not start.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-            const char* outputFile, const char* errorFile, bool ownGroup) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC;
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile, kFlags, 0644);
-  if (errorFile != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile, kFlags, 0644);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  if (ownGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
-  pid_t pid = 0;
-  const int started =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return started == 0 ? pid : 0;
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -133,22 +99,61 @@ std::string ProgramPath(const std::string& name) {
   return std::string(ALBUM_BIN_DIR) + "/" + name;
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  const pid_t pid = Spawn(program, args, "/dev/null", nullptr, false);
-  if (pid == 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return ExitCode(status);
+namespace {
+
+// Starts `program` with its standard output and error on the given
+// descriptors, in a process group of its own when asked; its id, or 0 when
+// it could not start.
+pid_t Start(const std::string& program, const std::vector<std::string>& args, int out, int err,
+            bool ownGroup) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  pid_t pid = 0;
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
 }
 
-int RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& outputFile, const std::string& errorFile,
-                     std::chrono::seconds limit) {
-  const pid_t pid = Spawn(program, args, outputFile.c_str(), errorFile.c_str(), true);
+// The exit code, or -1 when the program did not exit normally.
+int ExitCode(pid_t pid, int status, pid_t waited) {
+  return waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `program` and waits for it; the exit code, or -1 when it could not
+// start or did not exit normally.
+int Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
+  const pid_t pid = Start(program, args, out, err, false);
+  if (pid == 0) return -1;
+  int status = 0;
+  return ExitCode(pid, status, waitpid(pid, &status, 0));
+}
+
+// As Spawn, but a program still running after `limit` is killed together
+// with every process it started (its process group), and gives -1.
+int SpawnWithin(const std::string& program, const std::vector<std::string>& args, int out, int err,
+                std::chrono::seconds limit) {
+  const pid_t pid = Start(program, args, out, err, true);
   if (pid == 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  pid_t waited = 0;
+  while ((waited = waitpid(pid, &status, WNOHANG)) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -156,7 +161,61 @@ int RunProgramWithin(const std::string& program, const std::vector<std::string>&
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return ExitCode(status);
+  return ExitCode(pid, status, waited);
+}
+
+// A file in memory that collects what a program writes.
+class Capture {
+ public:
+  Capture() : fd_(memfd_create("album-test-capture", MFD_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("memfd_create failed");
+  }
+  ~Capture() { close(fd_); }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  int fd() const { return fd_; }
+
+  std::string Text() const {
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(fd_, buffer, sizeof buffer, at);
+      if (got <= 0) return text;
+      text.append(buffer, static_cast<size_t>(got));
+      at += got;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  const int exitCode = Spawn(program, args, devNull, STDERR_FILENO);
+  close(devNull);
+  return exitCode;
+}
+
+ProgramOutput RunProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        std::optional<std::chrono::seconds> limit) {
+  const Capture out;
+  const Capture err;
+  const int exitCode = limit ? SpawnWithin(program, args, out.fd(), err.fd(), *limit)
+                             : Spawn(program, args, out.fd(), err.fd());
+  return {exitCode, out.Text(), err.Text()};
+}
+
+int EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  if (child < 0 || waitpid(child, nullptr, 0) != child) throw std::runtime_error("fork failed");
+  return child;
 }
 
 std::string LaunchToken() {
@@ -247,12 +306,28 @@ void WriteHalfTransparentPng(const std::string& path, int width, int height, int
   colour.bandjoin(alpha).cast(VIPS_FORMAT_UCHAR).write_to_file(path.c_str());
 }
 
-Pixels ReadPixels(const std::string& path) {
+void WriteWithOrientation(const std::string& in, const std::string& out, int orientation) {
+  StartVips();
+  vips::VImage image = vips::VImage::new_from_file(in.c_str()).copy();
+  image.set(VIPS_META_ORIENTATION, orientation);
+  image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 100));
+}
+
+int ReadOrientation(const std::string& path) {
+  StartVips();
+  const vips::VImage image = vips::VImage::new_from_file(path.c_str());
+  return image.get_typeof(VIPS_META_ORIENTATION) != 0 ? image.get_int(VIPS_META_ORIENTATION) : 0;
+}
+
+namespace {
+
+Pixels DecodePixels(const std::string& path, bool upright) {
   StartVips();
   Pixels pixels;
   try {
-    vips::VImage image =
-        vips::VImage::new_from_file(path.c_str()).colourspace(VIPS_INTERPRETATION_sRGB);
+    vips::VImage image = vips::VImage::new_from_file(path.c_str());
+    if (upright) image = image.autorot();
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.has_alpha()) image = image.flatten();
     image = image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
     size_t size = 0;
@@ -266,6 +341,16 @@ Pixels ReadPixels(const std::string& path) {
     pixels = {};
   }
   return pixels;
+}
+
+}  // namespace
+
+Pixels ReadPixels(const std::string& path) {
+  return DecodePixels(path, false);
+}
+
+Pixels ReadUprightPixels(const std::string& path) {
+  return DecodePixels(path, true);
 }
 
 bool PixelNear(const Pixels& image, int x, int y, int r, int g, int b, int tolerance) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,21 @@ std::string ProgramPath(const std::string& name);
 // Runs a program with the given arguments, silently; returns its exit code
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
-// Runs a program in a process group of its own, its standard output and
-// error going to the given files. A program still running after `limit` is
-// killed with everything it started, and the result is -1.
-int RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& outputFile, const std::string& errorFile,
-                     std::chrono::seconds limit);
+// Runs a program and keeps everything it wrote to either stream. With a
+// limit, the program runs in a process group of its own, and one still
+// running after `limit` is killed with every process it started (exit code
+// -1).
+struct ProgramOutput {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+ProgramOutput RunProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        std::optional<std::chrono::seconds> limit = {});
+
+// The id of a process that has ended: a child that exited and was reaped.
+int EndedProcessId();
 
 // The launch token the programs were built with.
 std::string LaunchToken();
@@ -77,6 +87,11 @@ std::map<std::string, std::string> DefaultStyle();
 void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b);
 // An RGBA PNG: the left half opaque (r, g, b), the right half transparent.
 void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g, int b);
+// Re-saves the image at `in` as a JPEG at `out` (quality 100) whose EXIF
+// carries `orientation`; the pixels stay as they are stored.
+void WriteWithOrientation(const std::string& in, const std::string& out, int orientation);
+// The EXIF orientation the file carries as libvips reads it; 0 when none.
+int ReadOrientation(const std::string& path);
 
 // A decoded image: 8-bit RGB, row by row.
 struct Pixels {
@@ -87,8 +102,11 @@ struct Pixels {
   // Channel c (0 red, 1 green, 2 blue) at (x, y).
   int at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
 };
-// Decodes any image libvips reads; width 0 when it cannot.
+// Decodes any image libvips reads, as stored; width 0 when it cannot.
 Pixels ReadPixels(const std::string& path);
+// Decodes as ReadPixels does, then turns the picture as its EXIF orientation
+// says (libvips' own autorot).
+Pixels ReadUprightPixels(const std::string& path);
 // Whether pixel (x, y) is within `tolerance` of (r, g, b) on every channel.
 bool PixelNear(const Pixels& image, int x, int y, int r, int g, int b, int tolerance = 12);
 

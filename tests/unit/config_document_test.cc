@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -497,6 +498,90 @@ TEST(ConfigDocumentHostileTest, EntityBombsFailToOpen) {
     OpenedDocument file(doctype + body);
     EXPECT_FALSE(file.opened()) << body;
     EXPECT_EQ(file.document().state(), ConfigState::Idle) << body;
+  }
+}
+
+// Opens the configuration at `path` in a child process, so that a runaway
+// parse cannot take the tests down with it.
+struct ChildOpen {
+  int status = 0;
+  long peak_kilobytes = 0;
+};
+ChildOpen OpenInChild(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // An expansion that is not stopped ends here, not in the machine's memory.
+    alarm(20);
+    ConfigDocument document;
+    _exit(document.Open(path, true, true) ? 1 : 0);
+  }
+  ChildOpen result;
+  rusage usage{};
+  if (child < 0 || wait4(child, &result.status, 0, &usage) != child) return {-1, 0};
+  result.peak_kilobytes = usage.ru_maxrss;
+  return result;
+}
+
+TEST(ConfigDocumentHostileTest, EntityBombsTenDeepFailInBoundedMemory) {
+  // "lol" ten times over, ten levels deep: 3 * 10^10 bytes once expanded.
+  std::string entities = "<!ENTITY l0 \"lol\">";
+  for (int level = 1; level <= 10; ++level) {
+    std::string references;
+    for (int copy = 0; copy < 10; ++copy) references += "&l" + std::to_string(level - 1) + ";";
+    entities += "<!ENTITY l" + std::to_string(level) + " \"" + references + "\">";
+  }
+  const std::string doctype = "<!DOCTYPE collection [" + entities + "]>";
+  rusage own{};
+  getrusage(RUSAGE_SELF, &own);
+  for (const std::string& body : {std::string("<collection title='&l10;'><style/></collection>"),
+                                  std::string("<collection>&l10;<style/></collection>")}) {
+    TempDir dir;
+    WriteFile(dir / "bomb.xml", doctype + body);
+    const ChildOpen open = OpenInChild(dir / "bomb.xml");
+    ASSERT_TRUE(WIFEXITED(open.status)) << body;
+    EXPECT_EQ(WEXITSTATUS(open.status), 0) << "opened: " << body;
+    // The child starts with this process's pages; the parse adds little.
+    EXPECT_LT(open.peak_kilobytes, own.ru_maxrss + 256 * 1024) << body;
+  }
+}
+
+struct LargeCase {
+  const char* name;
+  std::string prologue;
+  int photoCount;
+  size_t titleSize;
+};
+
+// libxml2 by default looks no more than 10 MB ahead in a memory block and
+// takes no single value above 10 MB.
+TEST(ConfigDocumentLargeTest, AConfigurationOfTwelveMegabytesOpens) {
+  const LargeCase cases[] = {
+      {"many photos", "", 4100, 3000},
+      {"one title of 12 MB", "", 1, 12'000'000},
+      {"many photos after a document type declaration", "<!DOCTYPE collection>\n", 4100, 3000},
+  };
+  for (const LargeCase& c : cases) {
+    test::TestConfig config{"Big", "", {}, {{"font_name", "Verdana"}}};
+    for (int i = 0; i < c.photoCount; ++i) {
+      config.photos.push_back({std::string(c.titleSize, 'a'), std::to_string(i) + ".jpg"});
+    }
+    config.photos.back().title.back() = 'z';
+    std::string xml = config.ToXml();
+    xml.insert(xml.find('\n') + 1, c.prologue);
+    ASSERT_GE(xml.size(), 12'000'000u) << c.name;
+
+    OpenedDocument file(xml);
+    ASSERT_TRUE(file.opened()) << c.name;
+    ConfigDocument& document = file.document();
+    EXPECT_EQ(document.GetPhotoCount(), c.photoCount) << c.name;
+    std::string title;
+    std::string path;
+    EXPECT_TRUE(document.GetPhoto(c.photoCount - 1, title, path)) << c.name;
+    EXPECT_EQ(title, config.photos.back().title) << c.name;
+    EXPECT_EQ(path, std::to_string(c.photoCount - 1) + ".jpg") << c.name;
+    std::string font;
+    EXPECT_TRUE(document.GetStyleString("font_name", font)) << c.name;
+    EXPECT_EQ(font, "Verdana") << c.name;
   }
 }
 

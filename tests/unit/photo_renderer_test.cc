@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,147 @@ TEST_F(RenderPhotoTest, MainImageCarriesNoMetadataOfTheSource) {
   EXPECT_EQ(test::ReadFile(out).find("Exif"), std::string::npos);
   EXPECT_EQ(ReadPixels(out).width, builder_.photos[index].image_width);
 }
+
+TEST_F(RenderPhotoTest, OrientedCorpusPhotosComeOutAsLibvipsTurnsThemUpright) {
+  const struct {
+    const char* name;
+    int width, height;  // upright
+  } cases[] = {
+      {"canon_hdr_NO.jpg", 1536, 2048},  // 6: a quarter turn
+      {"landscape_6.jpg", 600, 450},
+      {"portrait_3.jpg", 450, 600},  // 3: upside down
+  };
+  for (const auto& c : cases) {
+    const std::string source = test::CorpusPhoto(c.name);
+    if (source.empty()) GTEST_SKIP() << "no photo corpus";
+    const int index = AddPhoto(source);
+
+    const Pixels written = ReadPixels(Render(index, false));
+
+    EXPECT_EQ(builder_.photos[index].image_width, c.width) << c.name;
+    EXPECT_EQ(builder_.photos[index].image_height, c.height) << c.name;
+    const Pixels upright = test::ReadUprightPixels(source);
+    ASSERT_EQ(written.width, c.width) << c.name;
+    ASSERT_EQ(written.height, c.height) << c.name;
+    ASSERT_EQ(upright.width, c.width) << c.name;
+    int differing = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const bool near =
+            PixelNear(written, x, y, upright.at(x, y, 0), upright.at(x, y, 1), upright.at(x, y, 2));
+        differing += near ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.name;
+  }
+}
+
+// A stored picture of four coloured quadrants, red top-left, green top-right,
+// blue bottom-left, yellow bottom-right, tagged with an EXIF orientation.
+struct OrientationCase {
+  int orientation;
+  const char* upright;  // the quadrants as seen: "top-left top-right/bottom-left bottom-right"
+  int width, height;    // the upright size
+  int fitWidth, fitHeight;
+  const char* filled;  // what a square Fill shows of the upright top-left
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* out) {
+  *out << "orientation " << c.orientation;
+}
+
+// 960 x 320 as stored; a Fit box of 180 x 120 and a Fill box of 60 x 60 both
+// shrink it while decoding (by 4, or 8 for an upright portrait's Fit).
+const OrientationCase kOrientations[] = {
+    {1, "RG/BY", 960, 320, 180, 60, "RR/BB"},   // as stored
+    {2, "GR/YB", 960, 320, 180, 60, "GG/YY"},   // mirrored left to right
+    {3, "YB/GR", 960, 320, 180, 60, "YY/GG"},   // upside down
+    {4, "BY/RG", 960, 320, 180, 60, "BB/RR"},   // mirrored top to bottom
+    {5, "RB/GY", 320, 960, 40, 120, "RB/RB"},   // transposed
+    {6, "BR/YG", 320, 960, 40, 120, "BR/BR"},   // turned a quarter clockwise
+    {7, "YG/BR", 320, 960, 40, 120, "YG/YG"},   // transposed across the other diagonal
+    {8, "GY/RB", 320, 960, 40, 120, "GY/GY"}};  // turned a quarter counter-clockwise
+
+class OrientedSourceTest : public RenderPhotoTest,
+                           public testing::WithParamInterface<OrientationCase> {
+ protected:
+  std::string WriteTaggedQuadrants() {
+    Bitmap bitmap(960, 320);
+    bitmap.Clear(OpaqueColor(0x0000FF));
+    bitmap.FillRectangle(OpaqueColor(0x00FF00), 480, 0, 480, 160);
+    bitmap.FillRectangle(OpaqueColor(0xFF0000), 0, 160, 480, 160);
+    bitmap.FillRectangle(OpaqueColor(0x00FFFF), 480, 160, 480, 160);
+    SaveJpeg(bitmap, dir_ / "stored.jpg", 100);
+    test::WriteWithOrientation(dir_ / "stored.jpg", dir_ / "tagged.jpg", GetParam().orientation);
+    return dir_ / "tagged.jpg";
+  }
+
+  // Renders `source` as a new photo; checks the size recorded and written
+  // and the quadrants the image shows.
+  void ExpectRendered(const std::string& source, bool asThumbnail, int width, int height,
+                      const std::string& quadrants);
+};
+
+// The colour at (x, y) as one of the quadrants' letters, '?' for none.
+char ColourAt(const Pixels& image, int x, int y) {
+  const struct {
+    char name;
+    int r, g, b;
+  } colours[] = {{'R', 255, 0, 0}, {'G', 0, 255, 0}, {'B', 0, 0, 255}, {'Y', 255, 255, 0}};
+  for (const auto& colour : colours) {
+    if (PixelNear(image, x, y, colour.r, colour.g, colour.b)) return colour.name;
+  }
+  return '?';
+}
+
+// The colours at the middles of the image's four quadrants, as "TL TR/BL BR".
+std::string Quadrants(const Pixels& image) {
+  const int left = image.width / 4;
+  const int right = image.width * 3 / 4;
+  const int top = image.height / 4;
+  const int bottom = image.height * 3 / 4;
+  return {ColourAt(image, left, top), ColourAt(image, right, top), '/',
+          ColourAt(image, left, bottom), ColourAt(image, right, bottom)};
+}
+
+void OrientedSourceTest::ExpectRendered(const std::string& source, bool asThumbnail, int width,
+                                        int height, const std::string& quadrants) {
+  const int index = AddPhoto(source);
+  const Pixels image = ReadPixels(Render(index, asThumbnail));
+  const PhotoRecord& photo = builder_.photos[index];
+  const std::string what = asThumbnail ? "thumbnail" : "main image";
+  EXPECT_EQ(asThumbnail ? photo.thumb_width : photo.image_width, width) << what;
+  EXPECT_EQ(asThumbnail ? photo.thumb_height : photo.image_height, height) << what;
+  ASSERT_EQ(image.width, width) << what;
+  ASSERT_EQ(image.height, height) << what;
+  EXPECT_EQ(Quadrants(image), quadrants) << what;
+}
+
+TEST_P(OrientedSourceTest, MainImageAndThumbnailsShowTheUprightPicture) {
+  const OrientationCase& c = GetParam();
+  const std::string source = WriteTaggedQuadrants();
+  ASSERT_EQ(test::ReadOrientation(source), c.orientation);
+  const Pixels stored = ReadPixels(source);
+  ASSERT_EQ(stored.width, 960);
+  ASSERT_EQ(Quadrants(stored), "RG/BY");
+
+  ExpectRendered(source, false, c.width, c.height, c.upright);
+
+  builder_.settings.thumb_type = 1;
+  builder_.settings.thumb_width = 180;
+  builder_.settings.thumb_height = 120;
+  ExpectRendered(source, true, c.fitWidth, c.fitHeight, c.upright);
+
+  builder_.settings.thumb_type = 2;
+  builder_.settings.thumb_width = 60;
+  builder_.settings.thumb_height = 60;
+  ExpectRendered(source, true, 60, 60, c.filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrientation, OrientedSourceTest, testing::ValuesIn(kOrientations),
+                         [](const testing::TestParamInfo<OrientationCase>& info) {
+                           return "Orientation" + std::to_string(info.param.orientation);
+                         });
 
 }  // namespace
 }  // namespace album
