@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,58 @@ void StartVips() {
   std::call_once(once, [] {
     if (VIPS_INIT("album_tests") != 0) throw std::runtime_error("libvips did not start");
   });
+}
+
+// Starts `program` with its standard output and error on the given
+// descriptors, in a process group of its own when asked; 0 when it could
+// not start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err,
+            bool ownGroup = false) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  pid_t pid = 0;
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
+}
+
+// Starts `program` with its standard output on /dev/null; 0 when it could
+// not start.
+pid_t SpawnQuietly(const std::string& program, const std::vector<std::string>& args) {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  const pid_t pid = Spawn(program, args, devNull, STDERR_FILENO);
+  close(devNull);
+  return pid;
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The resident size of a running process, in bytes; 0 once it is gone.
+long ResidentBytes(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
@@ -95,65 +148,35 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 std::string ProgramPath(const std::string& name) {
   return std::string(ALBUM_BIN_DIR) + "/" + name;
 }
 
 namespace {
 
-// Starts `program` with its standard output and error on the given
-// descriptors, in a process group of its own when asked; its id, or 0 when
-// it could not start.
-pid_t Start(const std::string& program, const std::vector<std::string>& args, int out, int err,
-            bool ownGroup) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  if (ownGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
-  pid_t pid = 0;
-  const int started =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return started == 0 ? pid : 0;
-}
-
-// The exit code, or -1 when the program did not exit normally.
-int ExitCode(pid_t pid, int status, pid_t waited) {
-  return waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Starts `program` and waits for it; the exit code, or -1 when it could not
-// start or did not exit normally.
-int Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
-  const pid_t pid = Start(program, args, out, err, false);
+// Waits for a started child; its exit code, or -1 when it did not start or
+// did not exit normally.
+int Wait(pid_t pid) {
   if (pid == 0) return -1;
   int status = 0;
-  return ExitCode(pid, status, waitpid(pid, &status, 0));
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return ExitCode(status);
 }
 
-// As Spawn, but a program still running after `limit` is killed together
-// with every process it started (its process group), and gives -1.
-int SpawnWithin(const std::string& program, const std::vector<std::string>& args, int out, int err,
-                std::chrono::seconds limit) {
-  const pid_t pid = Start(program, args, out, err, true);
+// Waits for a child started in a process group of its own; one still running
+// after `limit` is killed with every process of its group, and gives -1.
+int WaitWithin(pid_t pid, std::chrono::seconds limit) {
   if (pid == 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  pid_t waited = 0;
-  while ((waited = waitpid(pid, &status, WNOHANG)) == 0) {
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -161,8 +184,37 @@ int SpawnWithin(const std::string& program, const std::vector<std::string>& args
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return ExitCode(pid, status, waited);
+  return ended == pid ? ExitCode(status) : -1;
 }
+
+}  // namespace
+
+RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
+                     const RunLimits& limits) {
+  RunReport report;
+  const pid_t pid = SpawnQuietly(program, args);
+  if (pid == 0) return report;
+  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  int status = 0;
+  rusage usage{};
+  while (true) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended < 0) return report;
+    if (std::chrono::steady_clock::now() > deadline || ResidentBytes(pid) > limits.resident_bytes) {
+      report.killed = true;
+      kill(pid, SIGKILL);
+      if (wait4(pid, &status, 0, &usage) != pid) return report;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  report.exit_code = report.killed ? -1 : ExitCode(status);
+  report.peak_resident_bytes = usage.ru_maxrss * 1024L;
+  return report;
+}
+
+namespace {
 
 // A file in memory that collects what a program writes.
 class Capture {
@@ -194,11 +246,7 @@ class Capture {
 }  // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
-  const int exitCode = Spawn(program, args, devNull, STDERR_FILENO);
-  close(devNull);
-  return exitCode;
+  return Wait(SpawnQuietly(program, args));
 }
 
 ProgramOutput RunProgramCapturingOutput(const std::string& program,
@@ -206,8 +254,8 @@ ProgramOutput RunProgramCapturingOutput(const std::string& program,
                                         std::optional<std::chrono::seconds> limit) {
   const Capture out;
   const Capture err;
-  const int exitCode = limit ? SpawnWithin(program, args, out.fd(), err.fd(), *limit)
-                             : Spawn(program, args, out.fd(), err.fd());
+  const int exitCode = limit ? WaitWithin(Spawn(program, args, out.fd(), err.fd(), true), *limit)
+                             : Wait(Spawn(program, args, out.fd(), err.fd()));
   return {exitCode, out.Text(), err.Text()};
 }
 
