@@ -11,7 +11,7 @@
 
 namespace album::test {
 
-// The five album programs.
+// The five album programs, in the README's order.
 const std::vector<std::string>& AlbumPrograms();
 
 // Whether a run passes the fourth argument, which asks for thumbnails.
