@@ -127,13 +127,15 @@ std::vector<std::string> ReportLines(const std::string& dom) {
 TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   ASSERT_TRUE(FileExists(kChromium)) << "no Chromium: scripts/install-deps installs it";
   const TempDir root;
-  ASSERT_TRUE(MakeExampleCollection(root / "sample"));
   AlbumBuilder example;
   ASSERT_TRUE(example.LoadConfiguration(ExampleConfigPath()));
 
   std::vector<ExpectedPage> pages;
   for (const std::string& program : AlbumPrograms()) {
-    ASSERT_EQ(RunOnCollection(program, root / "sample", root / program), 0) << program;
+    // Every album in a folder of the served root.
+    const AlbumRun run(program, root / program);
+    ASSERT_TRUE(MakeExampleCollection(run)) << program;
+    ASSERT_EQ(RunExample(run), 0) << program;
     const std::vector<ExpectedPage> programPages = ExpectedPages(program, example);
     pages.insert(pages.end(), programPages.begin(), programPages.end());
   }

@@ -12,9 +12,18 @@ const std::vector<std::string>& AlbumPrograms() {
   return programs;
 }
 
-AlbumRun::AlbumRun(std::string program) : program_(std::move(program)) {
+AlbumRun::AlbumRun(std::string program) : program_(std::move(program)), album_(dir_ / "album") {
+  MakeFolders();
+}
+
+AlbumRun::AlbumRun(std::string program, std::string albumFolder)
+    : program_(std::move(program)), album_(std::move(albumFolder)) {
+  MakeFolders();
+}
+
+void AlbumRun::MakeFolders() const {
   std::filesystem::create_directory(dir_ / "images");
-  std::filesystem::create_directory(dir_ / "album");
+  std::filesystem::create_directories(album_);
 }
 
 void AlbumRun::AddSource(const std::string& name, int width, int height, Rgb colour) const {
@@ -25,24 +34,29 @@ std::string AlbumRun::SourcePath(const std::string& name) const {
   return dir_ / ("images/" + name);
 }
 
-std::vector<std::string> AlbumRun::Arguments(const TestConfig& config,
-                                             Thumbnails thumbnails) const {
-  WriteFile(ConfigPath(), config.ToXml());
+std::vector<std::string> AlbumRun::Arguments(const std::string& xml, Thumbnails thumbnails) const {
+  WriteFile(ConfigPath(), xml);
   std::vector<std::string> args = {LaunchToken(), ConfigPath(), ResultPath()};
   if (thumbnails == Thumbnails::Asked) args.push_back("1");
   return args;
 }
 
 int AlbumRun::Run(const TestConfig& config, Thumbnails thumbnails) const {
-  return RunProgram(ProgramPath(program_), Arguments(config, thumbnails));
+  return RunConfiguration(config.ToXml(), thumbnails);
+}
+
+int AlbumRun::RunConfiguration(const std::string& xml, Thumbnails thumbnails) const {
+  return RunProgram(ProgramPath(program_), Arguments(xml, thumbnails));
 }
 
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
-  return test::RunWatched(ProgramPath(program_), Arguments(config, Thumbnails::Asked), limits);
+  return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
+                          limits);
 }
 
 ProgramOutput AlbumRun::RunCapturingOutput(const TestConfig& config) const {
-  return RunProgramCapturingOutput(ProgramPath(program_), Arguments(config, Thumbnails::Asked));
+  return RunProgramCapturingOutput(ProgramPath(program_),
+                                   Arguments(config.ToXml(), Thumbnails::Asked));
 }
 
 std::string AlbumRun::ConfigPath() const {
@@ -54,7 +68,7 @@ std::string AlbumRun::ResultPath() const {
 }
 
 std::string AlbumRun::AlbumPath(const std::string& relative) const {
-  return dir_ / ("album/" + relative);
+  return album_ + "/" + relative;
 }
 
 std::string AlbumRun::Page(const std::string& relative) const {

@@ -26,18 +26,25 @@ struct Rgb {
 
 // One album of `program` in a fresh folder: the configuration at
 // <folder>/config.xml, the sources beside it in <folder>/images (where a
-// photo's relative path is looked up), the album in <folder>/album.
+// photo's relative path is looked up), the album in <folder>/album or in a
+// folder of the test's choosing.
 class AlbumRun {
  public:
   explicit AlbumRun(std::string program);
+  // The album goes to `albumFolder`, which is created when missing.
+  AlbumRun(std::string program, std::string albumFolder);
 
   // A solid source image of the given size, `name` under the images folder.
   void AddSource(const std::string& name, int width, int height, Rgb colour = {40, 120, 200}) const;
   std::string SourcePath(const std::string& name) const;
+  // The folder that holds the configuration and the images folder.
+  const std::string& CollectionFolder() const { return dir_.path(); }
 
   // Writes `config` anew (every run deletes it) and runs the program on it;
   // its exit code.
   int Run(const TestConfig& config, Thumbnails thumbnails = Thumbnails::Asked) const;
+  // The same run on a configuration given as the text of its file.
+  int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::Asked) const;
   // The same run under RunWatched's guards.
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
   // The same run, keeping what the program wrote to either stream.
@@ -51,11 +58,13 @@ class AlbumRun {
   std::string Page(const std::string& relative) const;
 
  private:
+  void MakeFolders() const;
   // Writes the configuration; the arguments of a run on it.
-  std::vector<std::string> Arguments(const TestConfig& config, Thumbnails thumbnails) const;
+  std::vector<std::string> Arguments(const std::string& xml, Thumbnails thumbnails) const;
 
   std::string program_;
-  TempDir dir_;
+  TempDir dir_;  // before album_, which may lie in it
+  std::string album_;
 };
 
 // "0<ending>" ... "<count - 1><ending>", in the order ListFolder gives.
