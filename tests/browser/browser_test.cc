@@ -110,10 +110,7 @@ std::vector<std::string> ReportLines(const std::string& dom) {
   std::string text = dom.substr(start + open.size(), end - start - open.size());
   for (const auto& [entity, character] :
        {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}}) {
-    for (std::size_t at = text.find(entity); at != std::string::npos;
-         at = text.find(entity, at + 1)) {
-      text.replace(at, std::string_view(entity).size(), character);
-    }
+    text = ReplaceAll(std::move(text), entity, character);
   }
   std::vector<std::string> lines;
   for (std::size_t from = 0; from <= text.size();) {
