@@ -1,7 +1,9 @@
+#include "layouts/solo/solo_generator.h"
+
 #include "core/album_generation.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/solo/solo_album.h"
+#include "layouts/solo/solo_page.h"
 
 namespace album::solo {
 

@@ -1,3 +1,5 @@
+#include "layouts/solo/solo_page.h"
+
 #include <array>
 #include <string>
 
@@ -7,7 +9,6 @@
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "core/text_navigation.h"
-#include "layouts/solo/solo_album.h"
 #include "layouts/solo/solo_lines.h"
 
 namespace album::solo {

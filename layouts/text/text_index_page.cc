@@ -1,3 +1,5 @@
+#include "layouts/text/text_index_page.h"
+
 #include <array>
 #include <string>
 
@@ -7,7 +9,6 @@
 #include "core/shared_lines.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/text/text_album.h"
 #include "layouts/text/text_blocks.h"
 #include "layouts/text/text_lines.h"
 

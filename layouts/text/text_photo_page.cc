@@ -1,3 +1,5 @@
+#include "layouts/text/text_photo_page.h"
+
 #include <array>
 #include <string>
 
@@ -6,7 +8,6 @@
 #include "core/page_writer.h"
 #include "core/shared_lines.h"
 #include "core/shared_strings.h"
-#include "layouts/text/text_album.h"
 #include "layouts/text/text_blocks.h"
 #include "layouts/text/text_lines.h"
 
