@@ -26,21 +26,21 @@ struct PhotoRange {
   long long end;
 };
 
-void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown,
-                        long long g) {
-  StyleSettings& settings = builder.settings;
+void WriteThumbnailCell(PageWriter& page, StyleSettings& settings,
+                        std::span<const PhotoRecord> photos, const PhotoRange& shown, long long g) {
+  const int photoCount = static_cast<int>(photos.size());
   SetIndexCellValues(settings.values, g);
-  if (g < 0 || g >= builder.PhotoCount() || g < shown.first || g >= shown.end) {
+  if (g < 0 || g >= photoCount || g < shown.first || g >= shown.end) {
     page.WriteLine(ThumbEmptyCellLine);
     return;
   }
-  const PhotoRecord& photo = builder.photos[g];
+  const PhotoRecord& photo = photos[g];
   // A sixteen-tile cell comes back expanded already, with an empty title:
   // only its caption shows the title.
   std::string cell = settings.thumb_border_size == 0
                          ? std::string(PlainThumbCell)
-                         : FramedThumbnailCell(settings, photo, builder.PhotoCount(),
-                                               kSharedThumbnailFrame, FramedThumbCell);
+                         : FramedThumbnailCell(settings, photo, photoCount, kSharedThumbnailFrame,
+                                               FramedThumbCell);
   cell += ThumbCaptionLine;
   cell += '\n';
   settings.values.PhotoTitle =
@@ -49,36 +49,36 @@ void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRang
 }
 
 // Rows of table_columns cells; no row after the one that reached the last photo.
-void WriteThumbnailTable(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown) {
-  const StyleSettings& settings = builder.settings;
+void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
+                         std::span<const PhotoRecord> photos, const PhotoRange& shown) {
   long long g = shown.first;
   for (int row = 0; row < settings.table_rows; ++row) {
     page.WriteLine(ThumbRowOpenLine);
     for (int column = 0; column < settings.table_columns; ++column, ++g) {
-      WriteThumbnailCell(builder, page, shown, g);
+      WriteThumbnailCell(page, settings, photos, shown, g);
     }
     page.WriteLine(ThumbRowCloseLine);
-    if (g >= builder.PhotoCount()) break;
+    if (g >= static_cast<long long>(photos.size())) break;
   }
 }
 
 }  // namespace
 
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
-                    int pageIndex, int pageCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
     WriteTemplate(
         page, IndexPageTemplate, MarkerTest::AfterExpansion, IndexPageMarkers, [&](Marker marker) {
           switch (marker) {
             case Marker::TableContent:
-              WriteThumbnailTable(builder, page, {first, end});
+              WriteThumbnailTable(page, settings, photos, {first, end});
               break;
             case Marker::Navigation:
               ButtonNavigationRow(page, {true, pageIndex, pageCount}, buttonPrefix, HomeLinkLine());
               break;
             default:
-              WriteHeaderMarker(page, marker, kHeaderLines);
+              WriteHeaderMarker(page, settings, marker, kHeaderLines);
           }
         });
   });

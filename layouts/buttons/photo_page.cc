@@ -31,30 +31,27 @@ const FrameArrays MainImageFrame = {
 
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  const PhotoRecord& photo = builder.photos[photoIndex];
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    StyleSettings& settings = page.settings();
-    TemplateValues& values = settings.values;
-    SetPhotoPageValues(values, photoIndex, photo);
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    SetPhotoPageValues(settings.values, photoIndex, photo);
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
-    WriteTemplate(
-        page, PhotoPageTemplate, MarkerTest::BeforeExpansion, PhotoPageMarkers, [&](Marker marker) {
-          switch (marker) {
-            case Marker::Navigation:
-              ButtonNavigationRow(page, {false, photoIndex, photoCount}, buttonPrefix,
-                                  IndexLinkLine);
-              break;
-            case Marker::TableMainImage:
-              page.WriteLine(MainImageBlock(settings, photo, builder.PhotoCount(), MainImageFrame,
-                                            PlainImageCell, FramedImageCell));
-              break;
-            default:
-              WriteHeaderMarker(page, marker, kHeaderLines);
-          }
-        });
+    WriteTemplate(page, PhotoPageTemplate, MarkerTest::BeforeExpansion, PhotoPageMarkers,
+                  [&](Marker marker) {
+                    switch (marker) {
+                      case Marker::Navigation:
+                        ButtonNavigationRow(page, {false, photoIndex, photoCount}, buttonPrefix,
+                                            IndexLinkLine);
+                        break;
+                      case Marker::TableMainImage:
+                        page.WriteLine(MainImageBlock(settings, photo, photoCount, MainImageFrame,
+                                                      PlainImageCell, FramedImageCell));
+                        break;
+                      default:
+                        WriteHeaderMarker(page, settings, marker, kHeaderLines);
+                    }
+                  });
   });
 }
 

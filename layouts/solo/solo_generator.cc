@@ -20,7 +20,8 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
     // Both images come from the source; its path stays as loaded.
     builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
     builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
-    WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
+    WritePhotoPage(builder.settings, builder.photos[i],
+                   paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
     result.SetPhotoAttributes(i, builder.photos[i]);
   }
 

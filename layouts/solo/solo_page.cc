@@ -38,9 +38,8 @@ void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& p
 }
 
 // The block that stands in for a marker line.
-void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo, int photoIndex,
-                      int photoCount) {
-  StyleSettings& settings = page.settings();
+void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
+                      const PhotoRecord& photo, int photoIndex, int photoCount) {
   switch (marker) {
     case Marker::TableMainImage:
       page.WriteLine(MainImageBlock(settings, photo, photoCount, kImageFrame, PlainImageCell,
@@ -55,20 +54,20 @@ void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo,
                            .with_back_link = false});
       break;
     default:
-      WriteHeaderMarker(page, marker, kHeaderLines);
+      WriteHeaderMarker(page, settings, marker, kHeaderLines);
   }
 }
 
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  const PhotoRecord& photo = builder.photos[photoIndex];
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    SetPhotoValues(page.settings().values, photoIndex, photo);
-    WriteTemplate(
-        page, PhotoPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
-        [&](Marker marker) { WriteMarkerBlock(page, marker, photo, photoIndex, photoCount); });
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    SetPhotoValues(settings.values, photoIndex, photo);
+    WriteTemplate(page, PhotoPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
+                  [&](Marker marker) {
+                    WriteMarkerBlock(page, settings, marker, photo, photoIndex, photoCount);
+                  });
   });
 }
 

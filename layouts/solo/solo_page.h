@@ -8,10 +8,11 @@
 
 namespace album::solo {
 
-// Writes the page of photo `photoIndex` at `pagePath`; a page that cannot be
-// opened is skipped. Reads no photo but that one, so it may run as soon as
-// the photo is rendered.
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount);
+// Writes the page of photo `photoIndex` (of `photoCount`) at `pagePath`; a
+// page that cannot be opened is skipped. `photo` is the one record it reads,
+// so it may run as soon as that photo is rendered. Leaves this photo's
+// values, and a framed image's size, in `settings`.
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount);
 
 }  // namespace album::solo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,10 +69,11 @@ struct GalleryPageTexts {
   FrameArrays image_frames;
 };
 
-// Writes the page of photo `photoIndex` at `pagePath`; skipped when the page
-// cannot be opened. The values a page sets in the settings (photo values,
-// sizes of the last frame, the raised table width) stay there.
-void WriteGalleryPage(AlbumBuilder& builder, const GalleryPageTexts& texts,
-                      const std::string& pagePath, int photoIndex, int photoCount);
+// Writes the page of photo `photoIndex` of `photos` at `pagePath`, from
+// `texts`; skipped when the page cannot be opened. The values a page sets in
+// `settings` (photo values, sizes of the last frame, the raised table width)
+// stay there.
+void WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                      const GalleryPageTexts& texts, const std::string& pagePath, int photoIndex);
 
 }  // namespace album::gallery

@@ -53,9 +53,9 @@ constexpr gallery::GalleryPageTexts kPageTexts{
 
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  gallery::WriteGalleryPage(builder, kPageTexts, pagePath, photoIndex, photoCount);
+void WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int photoIndex) {
+  gallery::WriteGalleryPage(settings, photos, kPageTexts, pagePath, photoIndex);
 }
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {

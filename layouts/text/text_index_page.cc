@@ -24,15 +24,14 @@ constexpr std::array kMarkerOrder = {
 };
 
 // The cell of photo `g`, expanded, with its caption.
-std::string PhotoCell(AlbumBuilder& builder, int g) {
-  StyleSettings& settings = builder.settings;
-  const PhotoRecord& photo = builder.photos[g];
+std::string PhotoCell(StyleSettings& settings, std::span<const PhotoRecord> photos, int g) {
+  const PhotoRecord& photo = photos[g];
   std::string cell;
   if (settings.thumb_border_size == 0) {
     cell = std::string(ThumbCellOpenLine) + std::string(PlainThumbCell);
   } else {
-    cell = FramedThumbnailCell(settings, photo, builder.PhotoCount(), kSharedThumbnailFrame,
-                               FramedThumbCell);
+    cell = FramedThumbnailCell(settings, photo, static_cast<int>(photos.size()),
+                               kSharedThumbnailFrame, FramedThumbCell);
   }
   cell += ThumbCaptionLine;
   settings.values.PhotoTitle =
@@ -44,16 +43,16 @@ std::string PhotoCell(AlbumBuilder& builder, int g) {
 // Rows of `table_columns` cells from photo `first` on, `table_rows` at most.
 // The table ends at the album's last photo: its row gets neither empty cells
 // nor its closing line, and no row follows it.
-void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
-  const StyleSettings& settings = builder.settings;
-  const int photoCount = builder.PhotoCount();
+void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
+                         std::span<const PhotoRecord> photos, int first) {
+  const int photoCount = static_cast<int>(photos.size());
   int g = first;
   for (int row = 0; row < settings.table_rows; ++row) {
     page.WriteLine(album::ThumbRowOpenLine);
     for (int column = 0; column < settings.table_columns; ++column) {
-      SetIndexCellValues(builder.settings.values, g);
+      SetIndexCellValues(settings.values, g);
       if (g >= photoCount) return;
-      page.WriteLine(PhotoCell(builder, g));
+      page.WriteLine(PhotoCell(settings, photos, g));
       ++g;
     }
     if (g >= photoCount) return;
@@ -63,20 +62,21 @@ void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
 
 }  // namespace
 
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int /*end*/,
-                    int pageIndex, int pageCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int first, int /*end*/, int pageIndex,
+                    int pageCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
     WriteTemplate(page, IndexPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {
                       case Marker::TableContent:
-                        WriteThumbnailTable(page, builder, first);
+                        WriteThumbnailTable(page, settings, photos, first);
                         break;
                       case Marker::Navigation:
                         WriteNavigation(page, true, pageIndex, pageCount, false);
                         break;
                       default:
-                        WriteHeaderMarker(page, marker, kHeaderLines);
+                        WriteHeaderMarker(page, settings, marker, kHeaderLines);
                         break;
                     }
                   });

@@ -33,11 +33,9 @@ constexpr FrameArrays kImageFrame = {
 
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    StyleSettings& settings = builder.settings;
-    const PhotoRecord& photo = builder.photos[photoIndex];
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoPageValues(settings.values, photoIndex, photo);
 
     WriteTemplate(page, PhotoPageTemplate, MarkerTest::BeforeExpansion, kMarkerOrder,
@@ -51,7 +49,7 @@ void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int phot
                                                       PlainImageCell, FramedImageCell));
                         break;
                       default:
-                        WriteHeaderMarker(page, marker, kHeaderLines);
+                        WriteHeaderMarker(page, settings, marker, kHeaderLines);
                         break;
                     }
                   });

@@ -9,9 +9,10 @@
 
 namespace album::text {
 
-// Writes the page of photo `photoIndex` (of `photoCount`) at `pagePath` in
-// the pages folder.
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount);
+// Writes the page of photo `photoIndex` (of `photoCount`), whose record is
+// `photo`, at `pagePath` in the pages folder. Leaves this photo's values,
+// and a framed image's size, in `settings`.
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount);
 
 }  // namespace album::text
