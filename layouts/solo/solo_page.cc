@@ -1,11 +1,9 @@
 #include "layouts/solo/solo_page.h"
 
 #include <array>
-#include <string>
 
 #include "core/frames.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "core/text_navigation.h"
@@ -14,21 +12,12 @@
 namespace album::solo {
 namespace {
 
-constexpr FrameArrays kImageFrame = {ImageFrame8Top,   ImageFrame8Bottom, ImageFrame16Top,
-                                     ImageFrame16Left, ImageFrame16Right, ImageFrame16Bottom};
-
 // Lines are tested after expansion, so a marker brought in by a value (a
 // photo title, say) counts as well.
 constexpr std::array kMarkerOrder = {
     Marker::TableMainImage,        Marker::Navigation,
     Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
     Marker::HeaderPhotoTitle,
-};
-
-constexpr HeaderLines kHeaderLines = {
-    .collection_title = HeaderCollectionTitleLine,
-    .collection_description = HeaderCollectionDescriptionLine,
-    .photo_title = HeaderPhotoTitleLine,
 };
 
 void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
@@ -40,13 +29,14 @@ void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& p
 // The block that stands in for a marker line.
 void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
                       const PhotoRecord& photo, int photoIndex, int photoCount) {
+  const SoloPageTexts& texts = kPageTexts;
   switch (marker) {
     case Marker::TableMainImage:
-      page.WriteLine(MainImageBlock(settings, photo, photoCount, kImageFrame, PlainImageCell,
-                                    FramedImageCell));
+      page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
+                                    texts.plain_image_cell, texts.framed_image_cell));
       break;
     case Marker::Navigation:
-      WriteTextNavigation(page, NavigationTexts,
+      WriteTextNavigation(page, texts.navigation,
                           {.index_pages = true,
                            .current = photoIndex,
                            .count = photoCount,
@@ -54,7 +44,7 @@ void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
                            .with_back_link = false});
       break;
     default:
-      WriteHeaderMarker(page, settings, marker, kHeaderLines);
+      WriteHeaderMarker(page, settings, marker, texts.header_lines);
   }
 }
 
@@ -64,7 +54,7 @@ void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std
                     int photoIndex, int photoCount) {
   WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoValues(settings.values, photoIndex, photo);
-    WriteTemplate(page, PhotoPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
+    WriteTemplate(page, kPageTexts.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     WriteMarkerBlock(page, settings, marker, photo, photoIndex, photoCount);
                   });

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/shared_lines.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 
@@ -10,7 +9,7 @@ namespace album::gallery {
 namespace {
 
 // Pages linked on each side of the current one.
-constexpr int kNavigationRadius = 4;
+constexpr int PageNumberRadius = 4;
 
 // Tested after expansion, so a marker a value brings into a line counts too.
 constexpr std::array kMarkerOrder{
@@ -70,14 +69,11 @@ class GalleryPage {
                             {.index_pages = true,
                              .current = photo_index_,
                              .count = photo_count_,
-                             .radius = kNavigationRadius,
+                             .radius = PageNumberRadius,
                              .with_back_link = false});
         break;
       default:
-        WriteHeaderMarker(page_, settings_, marker,
-                          {.collection_title = HeaderCollectionTitleLine,
-                           .collection_description = texts_.header_description_line,
-                           .photo_title = texts_.header_photo_title_line});
+        WriteHeaderMarker(page_, settings_, marker, texts_.header_lines);
     }
   }
 

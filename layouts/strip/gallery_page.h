@@ -45,8 +45,7 @@ constexpr ThumbWindow ComputeThumbWindow(int photoIndex, int photoCount, int tab
 // FramedThumbnailCell and MainImageBlock.
 struct GalleryPageTexts {
   LineArray page_template;
-  std::string_view header_description_line;
-  std::string_view header_photo_title_line;
+  HeaderLines header_lines;
   TextNavigationTexts navigation;
 
   std::string_view row_open_line;
