@@ -32,6 +32,17 @@ inline constexpr FrameArrays kSharedThumbnailFrame = {
     .bottom16 = ThumbFrame16Bottom,
 };
 
+// The main-image frame of a page in the pages folder: the layout's own tops,
+// the shared rest.
+constexpr FrameArrays SharedImageFrame(LineArray top8, LineArray top16) {
+  return {.top8 = top8,
+          .bottom8 = ImageFrame8Bottom,
+          .top16 = top16,
+          .left16 = ImageFrame16Left,
+          .right16 = ImageFrame16Right,
+          .bottom16 = ImageFrame16Bottom};
+}
+
 // Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.
 bool IsSixteenTileStyle(int thumbStyle);
 
