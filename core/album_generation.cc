@@ -37,6 +37,10 @@ void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) co
   }
 }
 
+std::string FileInFolder(std::string_view folder, std::string_view name) {
+  return JoinPath(folder, name);
+}
+
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {
   constexpr int kTileCount = 16;
   for (int tile = 0; tile < kTileCount; ++tile) {

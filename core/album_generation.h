@@ -39,6 +39,9 @@ class AlbumPaths {
   std::string root_;
 };
 
+// folder/name: a file in a folder the generator handed to a layout.
+std::string FileInFolder(std::string_view folder, std::string_view name);
+
 // Renders the sixteen frame tiles into the border folder, whatever the style.
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths);
 
