@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_style.h"
+
 namespace album {
 
 class ConfigDocument;
@@ -43,6 +45,10 @@ struct TemplateValues {
 
   friend bool operator==(const TemplateValues&, const TemplateValues&) = default;
 };
+
+// JPEG quality floors: `photo_quality` is raised to at least these.
+inline constexpr int kPhotoQualityFloor = 85;  // main images and thumbnails
+inline constexpr int kTileQualityFloor = 95;   // frame tiles
 
 // The configured style (the 35 `style` attributes), the collection texts and
 // the values of the page being written. Colours are COLORREF integers:
@@ -89,6 +95,8 @@ struct StyleSettings {
   int image_width = 0;
   int image_height = 0;
   TemplateValues values;
+
+  FrameStyle frame_style() const { return FrameStyle(thumb_style); }
 
   // Formats the style fields and `photoCount` into `values`; the five page
   // values (PhotoIndex, PhotoFileIndex, PhotoPath, PhotoPage, PhotoTitle)

@@ -32,9 +32,6 @@ inline constexpr FrameArrays kSharedThumbnailFrame = {
     .bottom16 = ThumbFrame16Bottom,
 };
 
-// Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.
-bool IsSixteenTileStyle(int thumbStyle);
-
 // a + b and a - b held to the int range, so absurd configured sizes cannot
 // overflow.
 int SaturatingAdd(long long a, long long b);
