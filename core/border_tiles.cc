@@ -322,7 +322,7 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
   return bitmap;
 }
 
-void AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {
+void RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile) {
   try {
     SaveJpeg(DrawBorderTile(settings, tile), outPath,
              std::max(settings.photo_quality, kTileQualityFloor));

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/album_builder.h"
 #include "core/page_writer.h"
+#include "core/photo_record.h"
 #include "core/shared_lines.h"
+#include "core/style_settings.h"
 
 namespace album {
 
