@@ -48,24 +48,6 @@ void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {
   }
 }
 
-bool ResultDocument::Begin(const StyleSettings& settings) {
-  return document_.CreateNew() &&
-         document_.CreateCollection(settings.collection_title, settings.collection_desc);
-}
-
-bool ResultDocument::AddPhoto() {
-  return document_.AddPhoto();
-}
-
-void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
-  document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
-  document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
-}
-
-bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
-  return style.WriteStyle(document_) && document_.Save(outputPath);
-}
-
 bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result) {
   if (!result.Begin(builder.settings)) return false;
   builder.settings.FormatTemplateValues(builder.PhotoCount());

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/config_document.h"
 #include "core/platform/files.h"
 #include "core/shared_strings.h"
 
@@ -120,6 +119,24 @@ bool WriteStyle(ConfigDocument& document, const StyleSettings& settings) {
     if (!written) return false;
   }
   return true;
+}
+
+bool ResultDocument::Begin(const StyleSettings& settings) {
+  return document_.CreateNew() &&
+         document_.CreateCollection(settings.collection_title, settings.collection_desc);
+}
+
+bool ResultDocument::AddPhoto() {
+  return document_.AddPhoto();
+}
+
+void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
+  document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
+  document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
+}
+
+bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
+  return WriteStyle(document_, style) && document_.Save(outputPath);
 }
 
 }  // namespace album

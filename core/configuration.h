@@ -1,16 +1,17 @@
-// Loading the configuration file into the settings and the photos, and the
-// mapping between the `style` element and the settings in both directions.
+// The configuration vocabulary and the run's state, both ways: a
+// configuration file is loaded into the settings and the photos, and the
+// result file is written from them in the same vocabulary. The style
+// mapping (the 35 `style` attributes and their fields) serves both.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/config_document.h"
 #include "core/photo_record.h"
 #include "core/style_settings.h"
 
 namespace album {
-
-class ConfigDocument;
 
 // Reads the configuration file: the collection texts into `settings`, one
 // record per photo into `photos` (relative paths resolved under the images
@@ -28,5 +29,24 @@ bool ReadStyle(ConfigDocument& document, StyleSettings& settings);
 // Appends the `style` element with the 35 attributes of `settings` to a
 // document being built. False at the first failed write.
 bool WriteStyle(ConfigDocument& document, const StyleSettings& settings);
+
+// The result file of a run: the collection, one element per photo whose
+// `path` holds the photo's index, and the style.
+class ResultDocument {
+ public:
+  // Starts the document with its collection element.
+  bool Begin(const StyleSettings& settings);
+  // Appends the next photo element.
+  bool AddPhoto();
+  // Sets the photo element's `path` (the index) and `title`. A failure is
+  // not reported here: it leaves the document failed, so the next AddPhoto
+  // or Finish fails.
+  void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
+  // Appends the style element and saves the file.
+  bool Finish(const StyleSettings& style, const std::string& outputPath);
+
+ private:
+  ConfigDocument document_;
+};
 
 }  // namespace album
