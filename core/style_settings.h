@@ -95,6 +95,7 @@ struct StyleSettings {
   int image_height = 0;
   TemplateValues values;
 
+  // `thumb_style` as a frame style.
   FrameStyle frame_style() const { return FrameStyle(thumb_style); }
 
   // The template engine's work on these settings (core/template_engine.h):
