@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/album_builder.h"
 #include "core/page_writer.h"
+#include "core/photo_record.h"
 #include "core/shared_lines.h"
+#include "core/style_settings.h"
 
 namespace album {
 
@@ -42,9 +43,6 @@ constexpr FrameArrays SharedImageFrame(LineArray top8, LineArray top16) {
           .right16 = ImageFrame16Right,
           .bottom16 = ImageFrame16Bottom};
 }
-
-// Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.
-bool IsSixteenTileStyle(int thumbStyle);
 
 // a + b and a - b held to the int range, so absurd configured sizes cannot
 // overflow.
