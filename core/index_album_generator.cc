@@ -55,7 +55,7 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
     // The thumbnail is scaled from the main image just written.
     builder.photos[i].SetPath(mainImage);
     if (makeThumbnails) builder.RenderPhoto(i, thumbnail, true);
-    layout.write_photo_page(builder, page, i, photoCount);
+    layout.write_photo_page(builder.settings, builder.photos[i], page, i, photoCount);
     result.SetPhotoAttributes(i, builder.photos[i]);
   }
 
@@ -66,7 +66,8 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   for (int p = 0; p < pages.page_count; ++p) {
     const long long first = static_cast<long long>(p) * pages.per_page;
     const long long end = std::min<long long>(first + pages.per_page, INT_MAX);
-    layout.write_index_page(builder, paths.RootFile(PageFileName(true, p, pages.page_count)),
+    layout.write_index_page(builder.settings, builder.photos,
+                            paths.RootFile(PageFileName(true, p, pages.page_count)),
                             static_cast<int>(first), static_cast<int>(end), p, pages.page_count);
   }
   return true;

@@ -51,7 +51,7 @@ Placement PlaceInBox(int thumbType, int sourceWidth, int sourceHeight, int boxWi
 
 // Styles whose frame tiles are blended give the image a ring of background.
 bool HasBackgroundRing(int thumbStyle) {
-  return thumbStyle >= 8 && thumbStyle <= 13;
+  return FrameStyle(thumbStyle).HasBackgroundRing();
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath, bool 
                                 .cropHeight = placement.cropHeight,
                                 .background = OpaqueColor(settings.thumb_back_color),
                                 .ring = HasBackgroundRing(settings.thumb_style)};
-    SaveScaledJpeg(source, drawing, outPath, std::max(settings.photo_quality, 85));
+    SaveScaledJpeg(source, drawing, outPath, std::max(settings.photo_quality, kPhotoQualityFloor));
   } catch (const std::exception&) {
     // The caller sees only a missing file; the sizes recorded so far stay.
   }

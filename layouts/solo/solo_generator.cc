@@ -1,7 +1,9 @@
+#include "layouts/solo/solo_generator.h"
+
 #include "core/album_generation.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/solo/solo_album.h"
+#include "layouts/solo/solo_page.h"
 
 namespace album::solo {
 
@@ -18,7 +20,8 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
     // Both images come from the source; its path stays as loaded.
     builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
     builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
-    WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
+    WritePhotoPage(builder.settings, builder.photos[i],
+                   paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
     result.SetPhotoAttributes(i, builder.photos[i]);
   }
 
