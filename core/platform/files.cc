@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -108,7 +109,8 @@ bool ProcessHasEnded(pid_t process) {
 // Creates a file beside `path` that no one else has, so nothing can be
 // overwritten by accident; the mode follows the umask like any new file.
 UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
-  static unsigned counter = 0;
+  // Photos are written from several threads at once.
+  static std::atomic<unsigned> counter = 0;
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     name = TemporaryName(path, getpid(), counter++);

@@ -1,4 +1,5 @@
 #include "core/album_generation.h"
+#include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "layouts/solo/solo_album.h"
@@ -13,14 +14,17 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
 
-  for (int i = 0; i < photoCount; ++i) {
-    if (!result.AddPhoto()) return false;
-    // Both images come from the source; its path stays as loaded.
-    builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
-    builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
-    WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
-    result.SetPhotoAttributes(i, builder.photos[i]);
-  }
+  // Elements, both images from the source (its path stays as loaded) and
+  // each page right after its photo, as far as the elements go.
+  const int reached = result.AddPhotos(builder.photos);
+  RenderPhotos(builder, paths, reached,
+               {.thumbnail_source = ThumbnailSource::kSource,
+                .page_folders = {{paths.root(), WrittenFiles::Names::kIndexPages}},
+                .rendered = [&](int i) {
+                  WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i,
+                                 photoCount);
+                }});
+  if (reached < photoCount) return false;
 
   // The pages change no style value, so the style is saved as loaded.
   return result.Finish(builder.settings, outputPath);

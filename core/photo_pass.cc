@@ -1,0 +1,65 @@
+#include "core/photo_pass.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "core/parallel_pass.h"
+#include "core/platform/imaging_library.h"
+#include "core/platform/processors.h"
+#include "core/shared_strings.h"
+
+namespace album {
+namespace {
+
+// A thumbnail scaled from the main image reads images/i.jpg, which only
+// photo i writes, unless a link stands there and leads elsewhere.
+bool MayLeadElsewhere(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return errno != ENOENT;
+  return !S_ISREG(status.st_mode);
+}
+
+// The photos that must render alone, in their turn.
+std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPaths& paths,
+                                      int count, const PhotoPass& pass) {
+  WrittenFiles written;
+  written.Add(paths.Folder(kImagesFolder), WrittenFiles::Names::kNumbered);
+  written.Add(paths.Folder(kThumbsFolder), WrittenFiles::Names::kNumbered);
+  for (const auto& [folder, names] : pass.page_folders) written.Add(folder, names);
+  const bool readsMainImage =
+      pass.thumbnails && pass.thumbnail_source == ThumbnailSource::kMainImage;
+  std::vector<bool> alone(count);
+  for (int i = 0; i < count; ++i) {
+    alone[i] = written.MayRead(builder.photos[i].path) ||
+               (readsMainImage && MayLeadElsewhere(paths.NumberedImage(kImagesFolder, i)));
+  }
+  return alone;
+}
+
+}  // namespace
+
+void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count,
+                  const PhotoPass& pass) {
+  const PhotoRenderer renderer(builder.settings);
+  const ParallelPass steps{
+      .work =
+          [&](int i) {
+            renderer.RenderMainAndThumbnail(
+                builder.photos[i], paths.NumberedImage(kImagesFolder, i),
+                pass.thumbnails ? paths.NumberedImage(kThumbsFolder, i) : std::string(),
+                pass.thumbnail_source);
+          },
+      .finish =
+          [&](int i) {
+            if (pass.rendered) pass.rendered(i);
+          },
+      .thread_end = EndImagingOnThisThread,
+  };
+  const int threads = UsableProcessorCount();
+  RunParallelPass(
+      count, threads,
+      threads > 1 ? PhotosRenderedAlone(builder, paths, count, pass) : std::vector<bool>(), steps);
+}
+
+}  // namespace album
