@@ -98,6 +98,15 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
+// The first item from `from` on that works alone; `count` when none does.
+int NextAlone(const std::vector<bool>& alone, int from, int count) {
+  const int marked = std::min(count, static_cast<int>(alone.size()));
+  for (int item = from; item < marked; ++item) {
+    if (alone[item]) return item;
+  }
+  return count;
+}
+
 void RunInOrder(int count, const ParallelPass& pass) {
   for (int item = 0; item < count; ++item) {
     pass.work(item);
@@ -117,10 +126,7 @@ void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
   Handout handout(count);
   const Workers workers(threads, handout, pass);
   for (int item = 0; item < count;) {
-    const int barrier = static_cast<int>(
-        std::find(alone.begin() + std::min<std::size_t>(item, alone.size()), alone.end(), true) -
-        alone.begin());
-    const int stop = std::min(barrier, count);
+    const int stop = NextAlone(alone, item, count);
     handout.Open(item, stop);
     for (; item < stop; ++item) {
       handout.AwaitDone(item);
