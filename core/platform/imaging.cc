@@ -426,31 +426,27 @@ void PaintRing(VipsRegion* region, int width, int height, const std::array<VipsP
 }
 
 void AddToSample(ShrunkPicture& sample, const VipsRegion* region) {
-  const VipsRect& rows = region->valid;
-  sample.AddRows(rows.top, rows.height, VIPS_REGION_ADDR(region, 0, rows.top),
-                 VIPS_REGION_LSKIP(region));
+  const VipsRect& area = region->valid;
+  sample.Add(area.left, area.top, area.width, area.height,
+             VIPS_REGION_ADDR(region, area.left, area.top), VIPS_REGION_LSKIP(region));
 }
 
 // Passes the picture on unchanged (with the ring painted, when asked) and
-// shows each part to the sample. The encoder asks for whole rows; anything
-// else could leave rows out, so it spoils the sample.
+// shows each part to the sample.
 int GenerateTapped(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
                    gboolean* /*stop*/) {
   auto* in = static_cast<VipsRegion*>(sequence);
   const SampleTap& tap = *static_cast<const SampleTap*>(state);
   const VipsRect& area = out->valid;
-  const int width = out->im->Xsize;
   if (vips_region_prepare(in, &area) != 0) return -1;
-  const bool wholeRows = area.left == 0 && area.width == width;
-  if (!wholeRows) tap.sample->Spoil();
-  if (wholeRows && tap.point == SamplePoint::kUnderRing) AddToSample(*tap.sample, in);
+  if (tap.point == SamplePoint::kUnderRing) AddToSample(*tap.sample, in);
   if (tap.ring) {
     vips_region_copy(in, out, &area, area.left, area.top);
-    PaintRing(out, width, out->im->Ysize, tap.ringColor);
+    PaintRing(out, out->im->Xsize, out->im->Ysize, tap.ringColor);
   } else if (vips_region_region(out, in, &area, area.left, area.top) != 0) {
     return -1;
   }
-  if (wholeRows && tap.point == SamplePoint::kAsWritten) AddToSample(*tap.sample, out);
+  if (tap.point == SamplePoint::kAsWritten) AddToSample(*tap.sample, out);
   return 0;
 }
 
