@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <new>
 #include <utility>
 #include <vips/vips8>
@@ -72,24 +71,21 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
-// Encoded bytes owned by the image library, released when the owner goes.
-struct BlobRelease {
-  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
-};
-using EncodedBytes = std::unique_ptr<VipsBlob, BlobRelease>;
-
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
+// The encoder writes straight into the new file: a buffer of the whole
+// JPEG would cost a copy and a growing allocation for every photo.
 void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
-  // A source's metadata (an orientation above all) must not change how the
-  // pixels are shown, so none is written.
-  const EncodedBytes bytes(image.jpegsave_buffer(
-      VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true)));
-  const VipsArea* area = VIPS_AREA(bytes.get());
-  if (!ReplaceFile(path, std::string_view(static_cast<const char*>(area->data), area->length))) {
-    throw ImagingError("cannot write " + path);
-  }
+  const bool written = ReplaceFileWith(path, [&](int fd) {
+    // A source's metadata (an orientation above all) must not change how
+    // the pixels are shown, so none is written.
+    image.jpegsave_target(
+        vips::VTarget::new_to_descriptor(fd),
+        VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
+    return true;
+  });
+  if (!written) throw ImagingError("cannot write " + path);
 }
 
 // Opens the file through a byte source, so its name is never read as
