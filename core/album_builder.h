@@ -95,7 +95,9 @@ struct StyleSettings {
   // are left alone.
   void FormatTemplateValues(int photoCount);
 
-  // Replaces the placeholders of `line` in their fixed order.
+  // Replaces the placeholders of `line` in their fixed order. Throws
+  // PageOverflow (core/page_bound.h) as soon as the line would pass twice
+  // the page bound, which even the line rule could not bring back under it.
   void ExpandPlaceholders(std::string& line) const;
 
   // Reads the 35 style attributes of a loaded document; an absent attribute

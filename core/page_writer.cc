@@ -1,10 +1,78 @@
 #include "core/page_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "core/platform/files.h"
+#include "core/text_search.h"
 
 namespace album {
 
-PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {}
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What page writers change in the settings: the page values and the sizes
+// a frame shows. The collection texts, which may be large, no writer changes.
+struct PageState {
+  TemplateValues values;
+  int thumb_width;
+  int thumb_height;
+  int table_width;
+  int border_size_regulation;
+  int image_width;
+  int image_height;
+
+  static PageState Of(const StyleSettings& settings) {
+    return {settings.values,
+            settings.thumb_width,
+            settings.thumb_height,
+            settings.table_width,
+            settings.border_size_regulation,
+            settings.image_width,
+            settings.image_height};
+  }
+
+  void RestoreTo(StyleSettings& settings) && {
+    settings.values = std::move(values);
+    settings.thumb_width = thumb_width;
+    settings.thumb_height = thumb_height;
+    settings.table_width = table_width;
+    settings.border_size_regulation = border_size_regulation;
+    settings.image_width = image_width;
+    settings.image_height = image_height;
+  }
+};
+
+// The search for a marker's text; expanded lines may hold a long title.
+const TextSearch& MarkerSearch(Marker marker) {
+  struct Entry {
+    Marker marker;
+    TextSearch search;
+  };
+  static const std::array<Entry, 6> entries = [] {
+    const auto entry = [](Marker m) { return Entry{m, TextSearch(MarkerText(m))}; };
+    return std::array<Entry, 6>{
+        entry(Marker::Navigation),
+        entry(Marker::TableContent),
+        entry(Marker::TableMainImage),
+        entry(Marker::HeaderCollectionTitle),
+        entry(Marker::HeaderCollectionDescription),
+        entry(Marker::HeaderPhotoTitle),
+    };
+  }();
+  return std::find_if(entries.begin(), entries.end(),
+                      [marker](const Entry& e) { return e.marker == marker; })
+      ->search;
+}
+
+}  // namespace
+
+PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {
+  if (open_) buffer_ = kByteOrderMark;
+}
 
 bool PageFile::is_open() const {
   return open_;
@@ -12,17 +80,41 @@ bool PageFile::is_open() const {
 
 void PageFile::WritePageText(std::string_view text) {
   if (!open_) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-      buffer_ += '%';
-      ++i;
-    } else if (c == '\n') {
-      buffer_ += "\r\n";
+  // Plain stretches go in whole; only "%" and the line feed are rewritten.
+  // Each sign is searched for anew only once passed, so long stretches cost
+  // one scan.
+  std::size_t percent = text.find('%');
+  std::size_t lineFeed = text.find('\n');
+  for (std::size_t start = 0;;) {
+    if (percent < start) percent = text.find('%', start);
+    if (lineFeed < start) lineFeed = text.find('\n', start);
+    const std::size_t special = std::min(percent, lineFeed);
+    Append(text.substr(start, special - start));
+    if (special == std::string_view::npos) return;
+    if (special == lineFeed) {
+      Append("\r\n");
+      start = special + 1;
     } else {
-      buffer_ += c;
+      // A run of n signs is n / 2 pairs and maybe one alone: (n + 1) / 2 signs.
+      const std::size_t end = std::min(text.find_first_not_of('%', special), text.size());
+      AppendPercentSigns((end - special + 1) / 2);
+      start = end;
     }
   }
+}
+
+void PageFile::Append(std::string_view bytes) {
+  MakeRoom(bytes.size());
+  buffer_ += bytes;
+}
+
+void PageFile::AppendPercentSigns(std::size_t count) {
+  MakeRoom(count);
+  buffer_.append(count, '%');
+}
+
+void PageFile::MakeRoom(std::size_t bytes) const {
+  if (bytes > kMaxPageBytes - buffer_.size()) throw PageOverflow();
 }
 
 void PageFile::Close() {
@@ -41,22 +133,29 @@ void PageWriter::WriteExpanded(std::string text) {
 void PageWriter::WriteExpandedLine(std::string_view line) {
   std::string text(line);
   settings_.ExpandPlaceholders(text);
-  text += '\n';
-  file_.WritePageText(text);
+  WriteLine(text);
 }
 
+// The line feed goes in on its own, sparing a copy of a line that may be
+// most of a page: the line rule reads the two texts as it reads them joined.
 void PageWriter::WriteLine(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  file_.WritePageText(text);
+  file_.WritePageText(line);
+  file_.WritePageText("\n");
 }
 
 void WritePage(const std::string& path, StyleSettings& settings,
                const std::function<void(PageWriter&)>& write) {
   PageFile file(path);
   if (!file.is_open()) return;
-  PageWriter page(file, settings);
-  write(page);
+  PageState before = PageState::Of(settings);
+  try {
+    PageWriter page(file, settings);
+    write(page);
+  } catch (const PageOverflow&) {
+    // As for a page that cannot be opened: nothing written, nothing changed.
+    std::move(before).RestoreTo(settings);
+    return;
+  }
   file.Close();
 }
 
@@ -69,7 +168,7 @@ void AppendLines(std::string& block, LineArray lines) {
 
 std::optional<Marker> FindMarker(std::string_view text, std::span<const Marker> order) {
   for (const Marker marker : order) {
-    if (text.find(MarkerText(marker)) != std::string_view::npos) return marker;
+    if (MarkerSearch(marker).FindIn(text) != std::string_view::npos) return marker;
   }
   return std::nullopt;
 }

@@ -9,16 +9,19 @@
 #include <string_view>
 
 #include "core/album_builder.h"
+#include "core/page_bound.h"
 #include "core/shared_strings.h"
 
 namespace album {
 
 using LineArray = std::span<const std::string_view>;
 
-// A page file. Text goes through the line rule: "%%" becomes "%", every line
-// feed reaches the disk as CR LF. The page is kept in memory and replaces the
-// file at `path` whole when it is closed, so a page is either whole or absent;
-// one that is never closed writes nothing.
+// A page file. It begins with the UTF-8 byte-order mark, the one label of
+// the encoding that changes no line of the page and that browsers honour
+// over a server's missing charset. Text goes through the line rule: "%%"
+// becomes "%", every line feed reaches the disk as CR LF. The page is kept
+// in memory and replaces the file at `path` whole when it is closed, so a
+// page is either whole or absent; one that is never closed writes nothing.
 class PageFile {
  public:
   // Open when a file can be made at `path`: its folder exists and takes new
@@ -28,10 +31,16 @@ class PageFile {
   PageFile& operator=(const PageFile&) = delete;
 
   bool is_open() const;
+  // Throws PageOverflow when the page would pass kMaxPageBytes.
   void WritePageText(std::string_view text);
   void Close();
 
  private:
+  void Append(std::string_view bytes);
+  void AppendPercentSigns(std::size_t count);
+  // Throws PageOverflow unless `bytes` more fit under the bound.
+  void MakeRoom(std::size_t bytes) const;
+
   std::string path_;
   bool open_;
   std::string buffer_;
@@ -58,6 +67,10 @@ class PageWriter {
 
 // Opens the page at `path` and hands it to `write`. A page that cannot be
 // opened is skipped: `write` does not run and the settings stay untouched.
+// A page that passes kMaxPageBytes is skipped too: `write` stops there, the
+// page is not written (a file at `path` stays as it was) and the page state
+// `write` changed in the settings (the template values and the frame sizes)
+// is put back.
 void WritePage(const std::string& path, StyleSettings& settings,
                const std::function<void(PageWriter&)>& write);
 

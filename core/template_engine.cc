@@ -1,24 +1,49 @@
 #include "core/template_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/album_builder.h"
+#include "core/page_bound.h"
 #include "core/shared_strings.h"
+#include "core/text_search.h"
 
 namespace album {
 
 namespace {
 
-// Replaces every occurrence of `from`, left to right. The search goes on
-// behind each inserted text, so an inserted `to` is never searched again.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  std::string::size_type pos = text.find(from);
-  while (pos != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos = text.find(from, pos + to.size());
+// One expanded line may hold at most twice a page: the line rule can halve
+// it ("%%" becomes "%"), and past that the page must pass its bound anyway.
+constexpr std::size_t kMaxExpandedBytes = 2 * kMaxPageBytes;
+
+// Replaces every occurrence of `from`, left to right, the first at `first`.
+// The search goes on behind each occurrence, so an inserted `to` is never
+// searched again. The text is built anew, its size known beforehand.
+void ReplaceAll(std::string& text, std::size_t first, const TextSearch& from, std::string_view to) {
+  const std::size_t fromSize = from.text().size();
+  std::size_t count = 0;
+  for (std::size_t pos = first; pos != std::string::npos; pos = from.FindIn(text, pos + fromSize)) {
+    ++count;
   }
+  if (to.size() > fromSize &&
+      count >
+          (kMaxExpandedBytes - std::min(text.size(), kMaxExpandedBytes)) / (to.size() - fromSize)) {
+    throw PageOverflow();
+  }
+  std::string replaced;
+  replaced.reserve(text.size() - count * fromSize + count * to.size());
+  std::size_t start = 0;
+  for (std::size_t pos = first; pos != std::string::npos; pos = from.FindIn(text, start)) {
+    replaced.append(text, start, pos - start);
+    replaced += to;
+    start = pos + fromSize;
+  }
+  replaced.append(text, start);
+  text = std::move(replaced);
 }
 
 std::string NumberText(int value) {
@@ -85,6 +110,17 @@ constexpr std::array<Placeholder, 30> kPlaceholders = {{
     FromValue("%%IMAGE_WIDTH%%", &TemplateValues::IMAGE_WIDTH),
     FromValue("%%IMAGE_HEIGHT%%", &TemplateValues::IMAGE_HEIGHT),
 }};
+
+// The searches for the placeholder names, in the table's order.
+const std::vector<TextSearch>& PlaceholderSearches() {
+  static const std::vector<TextSearch> searches = [] {
+    std::vector<TextSearch> built;
+    built.reserve(kPlaceholders.size());
+    for (const Placeholder& placeholder : kPlaceholders) built.emplace_back(placeholder.name);
+    return built;
+  }();
+  return searches;
+}
 
 bool IsContinuationByte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xc0U) == 0x80U;
@@ -175,37 +211,58 @@ void StyleSettings::FormatTemplateValues(int photoCount) {
 void StyleSettings::ExpandPlaceholders(std::string& line) const {
   // Every placeholder starts with "%%", and only a replacement can bring one in.
   if (line.find("%%") == std::string::npos) return;
-  const std::string escapedTitle = HtmlEscape(collection_title);
-  const std::string escapedDescription = HtmlEscape(collection_desc);
-  for (const Placeholder& placeholder : kPlaceholders) {
-    std::string_view value;
+  const std::vector<TextSearch>& searches = PlaceholderSearches();
+  for (std::size_t i = 0; i < kPlaceholders.size(); ++i) {
+    const Placeholder& placeholder = kPlaceholders[i];
+    const TextSearch& name = searches[i];
+    const std::size_t first = name.FindIn(line);
+    if (first == std::string::npos) continue;
     switch (placeholder.source) {
       case Source::Value:
-        value = values.*placeholder.value;
+        ReplaceAll(line, first, name, values.*placeholder.value);
         break;
+      // The collection texts are escaped only for a line that shows them.
       case Source::CollectionTitle:
-        value = escapedTitle;
+        ReplaceAll(line, first, name, HtmlEscape(collection_title));
         break;
       case Source::CollectionDescription:
-        value = escapedDescription;
+        ReplaceAll(line, first, name, HtmlEscape(collection_desc));
         break;
       case Source::FontName:
-        value = font_name;
+        ReplaceAll(line, first, name, font_name);
         break;
     }
-    ReplaceAll(line, placeholder.name, value);
   }
 }
 
+// One pass gives what replacing "%", "&", "<", ">" and the quote in turn
+// gives: an inserted entity's "&" is never escaped again, and no entity
+// holds a sign that a later replacement touches. The line rule turns the
+// doubled "%" back into one.
 std::string HtmlEscape(std::string_view text) {
-  std::string escaped(text);
-  // "%" first: the line rule turns the doubled sign back into one. "&" before
-  // the entities, so theirs are not escaped again.
-  ReplaceAll(escaped, "%", "%%");
-  ReplaceAll(escaped, "&", "&amp;");
-  ReplaceAll(escaped, "<", "&lt;");
-  ReplaceAll(escaped, ">", "&gt;");
-  ReplaceAll(escaped, "\"", "&quot;");
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '%':
+        escaped += "%%";
+        break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
   return escaped;
 }
 

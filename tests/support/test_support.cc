@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vips/vips8>
 
 extern char** environ;
@@ -51,6 +54,48 @@ std::string EscapeXml(const std::string& text) {
     }
   }
   return out;
+}
+
+// Starts `program` with its standard output and error on the given
+// descriptors; 0 when it could not start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
+}
+
+// Starts `program` with its standard output on /dev/null; 0 when it could
+// not start.
+pid_t SpawnQuietly(const std::string& program, const std::vector<std::string>& args) {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  const pid_t pid = Spawn(program, args, devNull, STDERR_FILENO);
+  close(devNull);
+  return pid;
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The resident size of a running process, in bytes; 0 once it is gone.
+long ResidentBytes(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
@@ -94,34 +139,55 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 std::string ProgramPath(const std::string& name) {
   return std::string(ALBUM_BIN_DIR) + "/" + name;
 }
 
 namespace {
 
-// Starts `program` with its standard output and error on the given
-// descriptors and waits for it; the exit code, or -1 when it could not start
-// or did not exit normally.
-int Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+// Waits for a started child; its exit code, or -1 when it did not start or
+// did not exit normally.
+int Wait(pid_t pid) {
+  if (pid == 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return ExitCode(status);
 }
+
+}  // namespace
+
+RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
+                     const RunLimits& limits) {
+  RunReport report;
+  const pid_t pid = SpawnQuietly(program, args);
+  if (pid == 0) return report;
+  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  int status = 0;
+  rusage usage{};
+  while (true) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended < 0) return report;
+    if (std::chrono::steady_clock::now() > deadline || ResidentBytes(pid) > limits.resident_bytes) {
+      report.killed = true;
+      kill(pid, SIGKILL);
+      if (wait4(pid, &status, 0, &usage) != pid) return report;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  report.exit_code = report.killed ? -1 : ExitCode(status);
+  report.peak_resident_bytes = usage.ru_maxrss * 1024L;
+  return report;
+}
+
+namespace {
 
 // A file in memory that collects what a program writes.
 class Capture {
@@ -191,10 +257,7 @@ int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::
     _exit(127);
   }
   close(devNull);
-  if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return Wait(pid < 0 ? 0 : pid);
 }
 
 OneProcessorScope::OneProcessorScope() {
@@ -212,7 +275,6 @@ OneProcessorScope::~OneProcessorScope() {
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
-  namespace fs = std::filesystem;
   std::map<std::string, std::string> contents;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
@@ -228,18 +290,14 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
-  const int exitCode = Spawn(program, args, devNull, STDERR_FILENO);
-  close(devNull);
-  return exitCode;
+  return Wait(SpawnQuietly(program, args));
 }
 
 ProgramOutput RunProgramCapturingOutput(const std::string& program,
                                         const std::vector<std::string>& args) {
   const Capture out;
   const Capture err;
-  const int exitCode = Spawn(program, args, out.fd(), err.fd());
+  const int exitCode = Wait(Spawn(program, args, out.fd(), err.fd()));
   return {exitCode, out.Text(), err.Text()};
 }
 

@@ -4,8 +4,10 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace album::test {
@@ -25,11 +27,17 @@ class TempDir {
   std::string path_;
 };
 
+// What every page file begins with: the UTF-8 byte-order mark.
+inline constexpr std::string_view kPageStart = "\xEF\xBB\xBF";
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// `text` `count` times over.
+std::string Repeated(std::string_view text, int count);
 
 // Path of a built program (stubalbum, buttonalbum, ...).
 std::string ProgramPath(const std::string& name);
@@ -66,6 +74,23 @@ ProgramOutput RunProgramCapturingOutput(const std::string& program,
 
 // The id of a process that has ended: a child that exited and was reaped.
 int EndedProcessId();
+
+// A watched run: a hang guard and a memory guard, not a timing assertion.
+struct RunLimits {
+  std::chrono::seconds time;
+  long resident_bytes;
+};
+struct RunReport {
+  int exit_code = -1;  // as RunProgram reports it; -1 too when the watchdog killed it
+  // The child's ru_maxrss, in bytes. It includes this process's own resident
+  // size at the moment of the spawn, so it is an upper bound.
+  long peak_resident_bytes = 0;
+  bool killed = false;  // ran past the time or the memory limit
+};
+// Runs a program like RunProgram, killing it once it runs past `limits.time`
+// or its resident memory passes `limits.resident_bytes`.
+RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
+                     const RunLimits& limits);
 
 // The launch token the programs were built with.
 std::string LaunchToken();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,15 @@
 namespace album {
 namespace {
 
+using test::kPageStart;
 using test::ReadFile;
+using test::Repeated;
 using test::TempDir;
+
+// A page file's bytes: the byte-order mark, then `body`.
+std::string Page(std::string_view body) {
+  return std::string(kPageStart) + std::string(body);
+}
 
 std::string WrittenBy(const std::string& text) {
   TempDir dir;
@@ -31,17 +40,17 @@ TEST(PageFile, WritesUnderTheLineRule) {
     const char* bytes;
   };
   const std::vector<Case> cases = {
-      {"100%%", "100%"},
-      {"%", "%"},
-      {"%%%", "%%"},
-      {"%%%%", "%%"},
-      {"50%% off\n", "50% off\r\n"},
-      {"\n", "\r\n"},
-      {"a\nb\n\n", "a\r\nb\r\n\r\n"},
-      {"% %", "% %"},
-      {"", ""},
+      {"100%%", "100%"},      {"%", "%"},
+      {"%%%", "%%"},          {"%%%%", "%%"},
+      {"a%%%%%b%", "a%%%b%"}, {"50%% off\n", "50% off\r\n"},
+      {"\n", "\r\n"},         {"a\nb\n\n", "a\r\nb\r\n\r\n"},
+      {"% %", "% %"},         {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), c.bytes) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(WrittenBy(c.text), Page(c.bytes)) << c.text;
+}
+
+TEST(PageFile, BeginsWithTheByteOrderMark) {
+  EXPECT_EQ(WrittenBy("<html>\n"), "\xEF\xBB\xBF<html>\r\n");
 }
 
 TEST(PageFile, AppliesTheRuleToEachTextOnItsOwn) {
@@ -51,12 +60,12 @@ TEST(PageFile, AppliesTheRuleToEachTextOnItsOwn) {
   file.WritePageText("50%");
   file.WritePageText("% off");
   file.Close();
-  EXPECT_EQ(ReadFile(path), "50%% off");
+  EXPECT_EQ(ReadFile(path), Page("50%% off"));
 }
 
 TEST(PageFile, WritesLongPagesWhole) {
   std::string text;
-  std::string expected;
+  std::string expected(kPageStart);
   for (int i = 0; i < 20000; ++i) {
     text += "  <td>" + std::to_string(i) + "%%</td>\n";
     expected += "  <td>" + std::to_string(i) + "%</td>\r\n";
@@ -76,7 +85,7 @@ TEST(PageFile, AppearsOnlyWhenClosedAndLeavesNoTemporaryFile) {
     file.Close();
     EXPECT_FALSE(file.is_open());
   }
-  EXPECT_EQ(ReadFile(path), "new page\r\n");
+  EXPECT_EQ(ReadFile(path), Page("new page\r\n"));
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"index.htm"});
 }
 
@@ -119,6 +128,25 @@ TEST(PageFile, CannotOpenWhereNoFileCanBe) {
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"folder.htm"});
 }
 
+// Fills `file` with plain text up to `bytes` on disk, the mark included.
+void FillTo(PageFile& file, std::size_t bytes) {
+  const std::string chunk(std::size_t{1} << 20, 'x');
+  for (std::size_t size = kPageStart.size(); size < bytes;) {
+    const std::size_t part = std::min(chunk.size(), bytes - size);
+    file.WritePageText(std::string_view(chunk).substr(0, part));
+    size += part;
+  }
+}
+
+TEST(PageFile, StopsAtTheBoundCountingBytesOnDisk) {
+  TempDir dir;
+  PageFile file(dir / "page.htm");
+  FillTo(file, kMaxPageBytes - 1);
+  EXPECT_THROW(file.WritePageText("\n"), PageOverflow);  // CR LF: two bytes
+  EXPECT_NO_THROW(file.WritePageText("%%"));             // one "%"
+  EXPECT_THROW(file.WritePageText("x"), PageOverflow);
+}
+
 StyleSettings PageStyle() {
   StyleSettings s;
   s.collection_title = "Trip";
@@ -141,6 +169,67 @@ TEST(WritePage, SkipsAPageThatCannotBeOpened) {
   EXPECT_EQ(settings, PageStyle());
 }
 
+// Two ways past the bound: many lines, or one line whose placeholders chain
+// into gigabytes (1,000 font names of 1,000 photo titles of 3,000 bytes).
+struct Overflow {
+  const char* name;
+  void (*prepare)(StyleSettings&);
+  void (*write)(PageWriter&);
+};
+
+void PrintTo(const Overflow& overflow, std::ostream* os) {
+  *os << overflow.name;
+}
+
+class OverflowTest : public ::testing::TestWithParam<Overflow> {};
+
+TEST_P(OverflowTest, LeavesTheOldPageAndPutsThePageStateBack) {
+  TempDir dir;
+  const std::string path = dir / "page.htm";
+  test::WriteFile(path, "old page");
+  StyleSettings settings = PageStyle();
+  GetParam().prepare(settings);
+  const StyleSettings before = settings;
+  bool finished = false;
+  WritePage(path, settings, [&](PageWriter& page) {
+    StyleSettings& s = page.settings();
+    s.values.PhotoTitle += " changed";
+    s.values.PhotoIndex = "7";
+    s.thumb_width = s.thumb_height = s.table_width = 11;
+    s.border_size_regulation = s.image_width = s.image_height = 12;
+    page.WriteLine("<html>");
+    GetParam().write(page);
+    finished = true;
+  });
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(settings, before);
+  EXPECT_EQ(ReadFile(path), "old page");
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"page.htm"});
+}
+
+void KeepStyle(StyleSettings&) {}
+
+void WriteEndlessLines(PageWriter& page) {
+  const std::string line(4096, 'x');
+  for (;;) page.WriteLine(line);
+}
+
+void ChainTitleToGigabytes(StyleSettings& s) {
+  s.collection_title = Repeated("%%FontName%%", 1000);
+  s.font_name = Repeated("%%PhotoTitle%%", 1000);
+  s.values.PhotoTitle = std::string(3000, 'x');
+}
+
+void WriteTitleLine(PageWriter& page) {
+  page.WriteExpandedLine("<title>%%CollectionTitle%%</title>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OverflowTest,
+                         ::testing::Values(Overflow{"EndlessLines", KeepStyle, WriteEndlessLines},
+                                           Overflow{"PlaceholderChain", ChainTitleToGigabytes,
+                                                    WriteTitleLine}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
   TempDir dir;
   const std::string path = dir / "page.htm";
@@ -152,11 +241,10 @@ TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
     page.WriteExpanded("<i>%%FontName%%</i>");
     page.WriteExpanded("\n");
   });
-  EXPECT_EQ(ReadFile(path),
-            "<title>Dune</title>\r\n"
-            "<b>%PhotoTitle%</b> 100%\r\n"
-            "\r\n"
-            "<i>Arial</i>\r\n");
+  EXPECT_EQ(ReadFile(path), Page("<title>Dune</title>\r\n"
+                                 "<b>%PhotoTitle%</b> 100%\r\n"
+                                 "\r\n"
+                                 "<i>Arial</i>\r\n"));
 }
 
 TEST(AppendLines, AddsALineFeedAfterEachElement) {
@@ -202,26 +290,26 @@ std::string WalkTemplate(MarkerTest test, const std::string& photoTitle) {
 
 TEST(WriteTemplate, TestsStoredLinesBeforeExpansion) {
   EXPECT_EQ(WalkTemplate(MarkerTest::BeforeExpansion, "Dune %%HeaderPhotoTitle%%"),
-            "<html>\r\n"
-            "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
 }
 
 TEST(WriteTemplate, TestsExpandedLinesAfterExpansion) {
   EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune %%HeaderPhotoTitle%%"),
-            "<html>\r\n"
-            "[%HeaderPhotoTitle%]\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "[%HeaderPhotoTitle%]\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
   EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune"),
-            "<html>\r\n"
-            "  <title>Dune</title>\r\n"
-            "[%Navigation%]\r\n"
-            "   %TableMainImage% <b>100%</b>\r\n"
-            "\r\n");
+            Page("<html>\r\n"
+                 "  <title>Dune</title>\r\n"
+                 "[%Navigation%]\r\n"
+                 "   %TableMainImage% <b>100%</b>\r\n"
+                 "\r\n"));
 }
 
 TEST(WriteHeaderLine, WritesTheExpandedLineOnlyWhenShown) {
@@ -232,7 +320,7 @@ TEST(WriteHeaderLine, WritesTheExpandedLineOnlyWhenShown) {
     WriteHeaderLine(page, false, "<b>%%CollectionDescription%%</b>");
     WriteHeaderLine(page, true, "<b>%%CollectionTitle%%</b>");
   });
-  EXPECT_EQ(ReadFile(path), "<b>Trip</b>\r\n");
+  EXPECT_EQ(ReadFile(path), Page("<b>Trip</b>\r\n"));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_P(TextNavigationTest, WritesTheBlock) {
   WritePage(path, settings,
             [&](PageWriter& page) { WriteTextNavigation(page, *c.texts, c.range); });
 
-  std::string expected;
+  std::string expected(test::kPageStart);
   for (const std::string& line : c.lines) {
     expected += line;
     expected += "\r\n";
