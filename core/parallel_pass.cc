@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace album {
@@ -70,20 +71,15 @@ class Handout {
 // The worker threads, stopped and joined however the pass ends.
 class Workers {
  public:
+  // Starts up to `threads` threads; fewer when the system refuses more.
   Workers(int threads, Handout& handout, const ParallelPass& pass) : handout_(handout) {
+    threads_.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
-      threads_.emplace_back([&handout, &pass] {
-        for (int item = 0; handout.Take(item);) {
-          std::exception_ptr error;
-          try {
-            pass.work(item);
-          } catch (...) {
-            error = std::current_exception();
-          }
-          handout.Done(item, std::move(error));
-        }
-        if (pass.thread_end) pass.thread_end();
-      });
+      try {
+        Start(handout, pass);
+      } catch (const std::system_error&) {
+        break;
+      }
     }
   }
   ~Workers() {
@@ -93,7 +89,24 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
+  int count() const { return static_cast<int>(threads_.size()); }
+
  private:
+  void Start(Handout& handout, const ParallelPass& pass) {
+    threads_.emplace_back([&handout, &pass] {
+      for (int item = 0; handout.Take(item);) {
+        std::exception_ptr error;
+        try {
+          pass.work(item);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        handout.Done(item, std::move(error));
+      }
+      if (pass.thread_end) pass.thread_end();
+    });
+  }
+
   Handout& handout_;
   std::vector<std::thread> threads_;
 };
@@ -125,6 +138,10 @@ void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
   }
   Handout handout(count);
   const Workers workers(threads, handout, pass);
+  if (workers.count() == 0) {
+    RunInOrder(count, pass);
+    return;
+  }
   for (int item = 0; item < count;) {
     const int stop = NextAlone(alone, item, count);
     handout.Open(item, stop);
