@@ -45,15 +45,15 @@ const Program kPrograms[] = {
 std::vector<TestPhoto> WriteSources(const std::string& folder) {
   fs::create_directories(folder);
   const auto at = [&](const std::string& name) { return folder + "/" + name; };
-  WritePatternImage(at("big.jpg"), 1600, 1200);
-  WritePatternImage(at("tall.jpg"), 700, 1100);
-  WritePatternImage(at("wide.png"), 1200, 300);
+  WritePatternImage(at("big.jpg"), 1200, 900);
+  WritePatternImage(at("tall.jpg"), 600, 900);
+  WritePatternImage(at("wide.png"), 900, 240);
   WriteHalfTransparentPng(at("half.png"), 400, 300, 200, 40, 40);
   WritePatternImage(at("scan.tif"), 640, 480);
-  WritePatternImage(at("web.webp"), 800, 600);
+  WritePatternImage(at("web.webp"), 600, 450);
   WritePatternImage(at("tiny.gif"), 12, 9);
   WritePatternImage(at("pixel.ppm"), 1, 1);
-  WritePatternImage(at("stored.jpg"), 900, 600);
+  WritePatternImage(at("stored.jpg"), 720, 480);
   WriteWithOrientation(at("stored.jpg"), at("turned.jpg"), 6);
   const std::string whole = ReadFile(at("big.jpg"));
   WriteFile(at("damaged.jpg"), whole.substr(0, whole.size() / 2));
