@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "core/platform/allocator.h"
+
 namespace album {
 namespace {
 
@@ -31,6 +33,7 @@ void SilenceMessages() {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
+    SetUpAllocator();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
     // A run renders each file once; a cache of finished operations would
