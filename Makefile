@@ -4,15 +4,20 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-release test-sanitize demo bench clean
+# What the demo runs: the five programs and the tool that makes its pictures.
+DEMO_TARGETS = buttonalbum textalbum stripalbum sidealbum soloalbum make_sample
+
+.PHONY: all deps configure build test test-release test-sanitize demo bench clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build build -j $(JOBS)
 
 test: test-release test-sanitize
@@ -29,7 +34,8 @@ test-sanitize: deps
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-demo: build
+demo: configure
+	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/run-demo build
 
 bench: build

@@ -37,38 +37,15 @@ void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) co
   }
 }
 
+std::string FileInFolder(std::string_view folder, std::string_view name) {
+  return JoinPath(folder, name);
+}
+
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {
   constexpr int kTileCount = 16;
   for (int tile = 0; tile < kTileCount; ++tile) {
     builder.RenderBorderTile(paths.NumberedImage(kBorderFolder, tile), tile);
   }
-}
-
-bool ResultDocument::Begin(const StyleSettings& settings) {
-  return document_.CreateNew() &&
-         document_.CreateCollection(settings.collection_title, settings.collection_desc);
-}
-
-bool ResultDocument::AddPhoto() {
-  return document_.AddPhoto();
-}
-
-void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
-  document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
-  document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
-}
-
-int ResultDocument::AddPhotos(const std::vector<PhotoRecord>& photos) {
-  const int count = static_cast<int>(photos.size());
-  for (int i = 0; i < count; ++i) {
-    if (!AddPhoto()) return i;
-    SetPhotoAttributes(i, photos[i]);
-  }
-  return count;
-}
-
-bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
-  return style.WriteStyle(document_) && document_.Save(outputPath);
 }
 
 bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result) {

@@ -1,15 +1,14 @@
 // Steps every layout's generator takes in the same way: the album's paths
 // beside the output path, its folders, the sixteen frame tiles and the
-// result document.
+// start of the result document (written by core/configuration.h).
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/album_builder.h"
-#include "core/config_document.h"
+#include "core/configuration.h"
 
 namespace album {
 
@@ -40,32 +39,11 @@ class AlbumPaths {
   std::string root_;
 };
 
+// folder/name: a file in a folder the generator handed to a layout.
+std::string FileInFolder(std::string_view folder, std::string_view name);
+
 // Renders the sixteen frame tiles into the border folder, whatever the style.
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths);
-
-// The result file of a run: the collection, one element per photo whose
-// `path` holds the photo's index, and the style.
-class ResultDocument {
- public:
-  // Starts the document with its collection element.
-  bool Begin(const StyleSettings& settings);
-  // Appends the next photo element.
-  bool AddPhoto();
-  // Sets the photo element's `path` (the index) and `title`. A failure is
-  // not reported here: it leaves the document failed, so the next AddPhoto
-  // or Finish fails.
-  void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
-  // AddPhoto and SetPhotoAttributes for each of `photos` in turn, as far as
-  // AddPhoto succeeds: the number of elements appended. They read nothing
-  // that rendering changes, so a generator learns first how far its photo
-  // loop gets.
-  int AddPhotos(const std::vector<PhotoRecord>& photos);
-  // Appends the style element and saves the file.
-  bool Finish(const StyleSettings& style, const std::string& outputPath);
-
- private:
-  ConfigDocument document_;
-};
 
 // What every generator does once its folders stand: begins the result
 // document, formats the template values for the photo count (the only

@@ -113,26 +113,27 @@ constexpr TileLine kTripleLines[] = {
 };
 // clang-format on
 
-std::span<const TileLine> LinesOfStyle(int style) {
-  switch (style) {
-    case 1:
+std::span<const TileLine> LinesOfStyle(FrameStyle style) {
+  switch (style.code()) {
+    case FrameStyle::kSingleLine:
       return kSingleLines;
-    case 2:
+    case FrameStyle::kCornerLines:
       return kCornerLines;
-    case 3:
+    case FrameStyle::kNotchedCorners:
       return kNotchedLines;
-    case 5:
-    case 6:
+    case FrameStyle::kDoubleLine:
+    case FrameStyle::kWideDoubleLine:
       return kDoubleLines;
-    case 7:
+    case FrameStyle::kTripleLine:
       return kTripleLines;
     default:
       return {};
   }
 }
 
-void DrawLines(Bitmap& bitmap, std::uint32_t color, int style, int tile) {
-  const TileGeometry geometry{.side = bitmap.width(), .gap = style == 6 ? 4 : 2};
+void DrawLines(Bitmap& bitmap, std::uint32_t color, FrameStyle style, int tile) {
+  const TileGeometry geometry{.side = bitmap.width(),
+                              .gap = style == FrameStyle::kWideDoubleLine ? 4 : 2};
   for (const TileLine& line : LinesOfStyle(style)) {
     if (line.tile != tile) continue;
     bitmap.DrawLine(color, geometry.Resolve(line.x0), geometry.Resolve(line.y0),
@@ -140,7 +141,7 @@ void DrawLines(Bitmap& bitmap, std::uint32_t color, int style, int tile) {
   }
 }
 
-// Style 4 paints the corners and every joint solid.
+// Solid corners paint the corners and every joint solid.
 bool IsSolidSquare(int tile) {
   return tile == 0 || tile == 2 || tile == 5 || tile == 7 || tile >= 8;
 }
@@ -195,18 +196,18 @@ struct BlendedMasks {
   const TileMask* edge;
 };
 
-std::optional<BlendedMasks> MasksOfStyle(int style) {
-  switch (style) {
-    case 8:
+std::optional<BlendedMasks> MasksOfStyle(FrameStyle style) {
+  switch (style.code()) {
+    case FrameStyle::kBlended8:
       return BlendedMasks{&CornerMask8, &EdgeMask8};
-    case 9:
-    case 10:
+    case FrameStyle::kSoftShadow:
+    case FrameStyle::kDropShadow:
       return BlendedMasks{&CornerMask9, &EdgeMask9};
-    case 11:
+    case FrameStyle::kBlended11:
       return BlendedMasks{&CornerMask11, &EdgeMask11};
-    case 12:
+    case FrameStyle::kBlended12:
       return BlendedMasks{&CornerMask12, &EdgeMask12};
-    case 13:
+    case FrameStyle::kBlended13:
       return BlendedMasks{&CornerMask13, &EdgeMask13};
     default:
       return std::nullopt;
@@ -215,12 +216,12 @@ std::optional<BlendedMasks> MasksOfStyle(int style) {
 
 // How far a corner or edge texture reaches into the tile from its inner
 // side. The drop shadow sits closer to the image.
-int TextureOffset(int style, int tile) {
-  if (style != 10) return 8;
+int TextureOffset(FrameStyle style, int tile) {
+  if (style != FrameStyle::kDropShadow) return 8;
   return tile == 0 ? 6 : 5;
 }
 
-std::optional<TextureFill> CornerOrEdgeFill(const BlendedMasks& masks, int style, int tile,
+std::optional<TextureFill> CornerOrEdgeFill(const BlendedMasks& masks, FrameStyle style, int tile,
                                             int side) {
   const int inner = side - TextureOffset(style, tile);
   using enum WeightIndex;
@@ -270,11 +271,11 @@ std::optional<TextureFill> DropShadowJointFill(int tile, int side) {
   }
 }
 
-std::optional<TextureFill> BlendedFill(int style, int tile, int side) {
+std::optional<TextureFill> BlendedFill(FrameStyle style, int tile, int side) {
   const std::optional<BlendedMasks> masks = MasksOfStyle(style);
   if (!masks) return std::nullopt;
   if (tile < 8) return CornerOrEdgeFill(*masks, style, tile, side);
-  if (style == 10) return DropShadowJointFill(tile, side);
+  if (style == FrameStyle::kDropShadow) return DropShadowJointFill(tile, side);
   return std::nullopt;
 }
 
@@ -309,10 +310,10 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
   Bitmap bitmap(settings.thumb_border_size, settings.thumb_border_size);
   bitmap.Clear(OpaqueColor(settings.thumb_back_color));
   if (tile < 0 || tile > 15) return bitmap;
-  const int style = settings.thumb_style;
+  const FrameStyle style = settings.frame_style();
   const std::uint32_t border = OpaqueColor(settings.thumb_border_color);
   DrawLines(bitmap, border, style, tile);
-  if (style == 4 && IsSolidSquare(tile)) {
+  if (style == FrameStyle::kSolidCorners && IsSolidSquare(tile)) {
     bitmap.FillRectangle(border, 0, 0, bitmap.width(), bitmap.height());
   }
   if (const std::optional<TextureFill> fill = BlendedFill(style, tile, bitmap.width())) {
@@ -321,9 +322,10 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
   return bitmap;
 }
 
-void AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {
+void RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile) {
   try {
-    SaveJpeg(DrawBorderTile(settings, tile), outPath, std::max(settings.photo_quality, 95));
+    SaveJpeg(DrawBorderTile(settings, tile), outPath,
+             std::max(settings.photo_quality, kTileQualityFloor));
   } catch (const std::exception&) {
     // A tile that cannot be made is simply missing.
   }

@@ -1,8 +1,11 @@
-// The pixels of one frame tile, before it is saved.
+// The sixteen frame tiles: drawing one in the configured style, and saving
+// it as a JPEG file.
 #pragma once
 
-#include "core/album_builder.h"
+#include <string>
+
 #include "core/platform/imaging.h"
+#include "core/style_settings.h"
 
 namespace album {
 
@@ -12,5 +15,10 @@ namespace album {
 // outside 1 ... 13 stay plain background. Throws ImagingError when L is 0 or
 // less or too big to hold.
 Bitmap DrawBorderTile(const StyleSettings& settings, int tile);
+
+// Draws tile `tile` and writes it to `outPath` as a JPEG file, at
+// `photo_quality` raised to kTileQualityFloor. A tile that cannot be made is
+// simply missing. AlbumBuilder::RenderBorderTile calls this.
+void RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile);
 
 }  // namespace album

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ascii.h"
+#include "core/platform/ascii.h"
 #include "core/platform/xml_dom.h"
 #include "core/shared_strings.h"
 

@@ -1,11 +1,9 @@
-// Loading the configuration into the builder, and the mapping between the
-// `style` element and StyleSettings in both directions.
+#include "core/configuration.h"
+
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "core/album_builder.h"
-#include "core/config_document.h"
 #include "core/platform/files.h"
 #include "core/shared_strings.h"
 
@@ -77,7 +75,8 @@ std::string ResolvePhotoPath(const std::string& imagesFolder, const std::string&
 
 }  // namespace
 
-bool AlbumBuilder::LoadConfiguration(const std::string& configPath) {
+bool LoadConfiguration(const std::string& configPath, StyleSettings& settings,
+                       std::vector<PhotoRecord>& photos) {
   const std::string imagesFolder = JoinPath(ParentFolder(configPath), kImagesFolder);
   ConfigDocument document;
   if (!document.Open(configPath, true, true)) return false;
@@ -94,33 +93,59 @@ bool AlbumBuilder::LoadConfiguration(const std::string& configPath) {
     photo.SetPath(ResolvePhotoPath(imagesFolder, path));
     photos.push_back(std::move(photo));
   }
-  settings.ReadStyle(document);
+  ReadStyle(document, settings);
   return true;
 }
 
-bool StyleSettings::ReadStyle(ConfigDocument& document) {
-  // An absent attribute, or a number without digits, leaves its field as it is.
+bool ReadStyle(ConfigDocument& document, StyleSettings& settings) {
   for (const StyleKey& key : kStyleKeys) {
     const std::string name(key.name);
     if (key.text != nullptr) {
-      document.GetStyleString(name, this->*key.text);
+      document.GetStyleString(name, settings.*key.text);
     } else {
-      document.GetStyleInt(name, this->*key.number);
+      document.GetStyleInt(name, settings.*key.number);
     }
   }
   return true;
 }
 
-bool StyleSettings::WriteStyle(ConfigDocument& document) const {
+bool WriteStyle(ConfigDocument& document, const StyleSettings& settings) {
   if (!document.CreateStyle()) return false;
   for (const StyleKey& key : kStyleKeys) {
     const std::string name(key.name);
     const bool written = key.text != nullptr
-                             ? document.SetStyleAttribute(name, this->*key.text)
-                             : document.SetStyleIntAttribute(name, this->*key.number);
+                             ? document.SetStyleAttribute(name, settings.*key.text)
+                             : document.SetStyleIntAttribute(name, settings.*key.number);
     if (!written) return false;
   }
   return true;
+}
+
+bool ResultDocument::Begin(const StyleSettings& settings) {
+  return document_.CreateNew() &&
+         document_.CreateCollection(settings.collection_title, settings.collection_desc);
+}
+
+bool ResultDocument::AddPhoto() {
+  return document_.AddPhoto();
+}
+
+void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
+  document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
+  document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
+}
+
+int ResultDocument::AddPhotos(const std::vector<PhotoRecord>& photos) {
+  const int count = static_cast<int>(photos.size());
+  for (int i = 0; i < count; ++i) {
+    if (!AddPhoto()) return i;
+    SetPhotoAttributes(i, photos[i]);
+  }
+  return count;
+}
+
+bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
+  return WriteStyle(document_, style) && document_.Save(outputPath);
 }
 
 }  // namespace album

@@ -1,7 +1,7 @@
 #include "core/entry.h"
 
-#include "core/ascii.h"
 #include "core/build_settings.h"
+#include "core/platform/ascii.h"
 #include "core/platform/files.h"
 #include "core/platform/standard_streams.h"
 

@@ -5,10 +5,6 @@
 
 namespace album {
 
-bool IsSixteenTileStyle(int thumbStyle) {
-  return thumbStyle == 3 || thumbStyle == 4 || thumbStyle == 10;
-}
-
 int SaturatingAdd(long long a, long long b) {
   return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
@@ -41,7 +37,7 @@ std::string MainImageBlock(StyleSettings& settings, const PhotoRecord& photo, in
   if (settings.thumb_border_size == 0) {
     block = plainCell;
   } else {
-    const bool sixteenTiles = IsSixteenTileStyle(settings.thumb_style);
+    const bool sixteenTiles = settings.frame_style().UsesSixteenTiles();
     // The joints of a sixteen-tile frame take a border's length from each side.
     const long long inset = sixteenTiles ? 2LL * settings.thumb_border_size : 0;
     settings.image_width = SaturatingAdd(photo.image_width, -inset);
@@ -63,7 +59,7 @@ std::string FramedThumbnailCell(StyleSettings& settings, const PhotoRecord& phot
   settings.thumb_height = photo.thumb_height;
   settings.FormatTemplateValues(photoCount);
 
-  if (!IsSixteenTileStyle(settings.thumb_style)) {
+  if (!settings.frame_style().UsesSixteenTiles()) {
     return FrameAround(frame, false, framedCell);
   }
   // The joints shrink for small thumbnails, so the frame stays as wide as the

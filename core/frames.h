@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/album_builder.h"
 #include "core/page_writer.h"
+#include "core/photo_record.h"
 #include "core/shared_lines.h"
+#include "core/style_settings.h"
 
 namespace album {
 
@@ -32,8 +33,16 @@ inline constexpr FrameArrays kSharedThumbnailFrame = {
     .bottom16 = ThumbFrame16Bottom,
 };
 
-// Styles 3, 4 and 10 frame in sixteen tiles, every other in eight.
-bool IsSixteenTileStyle(int thumbStyle);
+// The main-image frame of a page in the pages folder: the layout's own tops,
+// the shared rest.
+constexpr FrameArrays SharedImageFrame(LineArray top8, LineArray top16) {
+  return {.top8 = top8,
+          .bottom8 = ImageFrame8Bottom,
+          .top16 = top16,
+          .left16 = ImageFrame16Left,
+          .right16 = ImageFrame16Right,
+          .bottom16 = ImageFrame16Bottom};
+}
 
 // a + b and a - b held to the int range, so absurd configured sizes cannot
 // overflow.

@@ -53,10 +53,11 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   RenderPhotos(builder, paths, reached,
                {.thumbnails = makeThumbnails,
                 .thumbnail_source = ThumbnailSource::kMainImage,
-                .page_folders = {{paths.Folder(kPagesFolder), WrittenFiles::Names::kNumbered}},
+                .page_folders = {{paths.Folder(kPagesFolder), PageFolder::Names::kNumbered}},
                 .rendered = [&](int i) {
                   layout.write_photo_page(
-                      builder, paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount)), i,
+                      builder.settings, builder.photos[i],
+                      paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount)), i,
                       photoCount);
                 }});
   if (reached < photoCount) return false;
@@ -68,7 +69,8 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   for (int p = 0; p < pages.page_count; ++p) {
     const long long first = static_cast<long long>(p) * pages.per_page;
     const long long end = std::min<long long>(first + pages.per_page, INT_MAX);
-    layout.write_index_page(builder, paths.RootFile(PageFileName(true, p, pages.page_count)),
+    layout.write_index_page(builder.settings, builder.photos,
+                            paths.RootFile(PageFileName(true, p, pages.page_count)),
                             static_cast<int>(first), static_cast<int>(end), p, pages.page_count);
   }
   return true;

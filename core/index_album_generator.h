@@ -4,20 +4,26 @@
 // whether they draw navigation buttons.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/album_builder.h"
 
 namespace album {
 
+// A layout's part of the album. The page writers change the settings they
+// are handed (the page values, frame sizes) and read the photos.
 struct IndexAlbumLayout {
   // Called with the advanced folder, after the folders are made and before
   // anything else is written; null for a layout without button images.
   void (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
-  void (*write_photo_page)(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                           int photoCount);
-  void (*write_index_page)(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
-                           int pageIndex, int pageCount);
+  // The page of photo `photoIndex` of `photoCount`, whose record is `photo`.
+  void (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount);
+  // Index page `pageIndex` of `pageCount`, showing the photos [first, end).
+  void (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int first, int end, int pageIndex,
+                           int pageCount);
 };
 
 // Folders, buttons, tiles, per photo its element, main image, thumbnail

@@ -125,15 +125,17 @@ void PageFile::Close() {
   buffer_.clear();
 }
 
-void PageWriter::WriteExpanded(std::string text) {
+std::string PageWriter::Expanded(std::string text) const {
   settings_.ExpandPlaceholders(text);
-  file_.WritePageText(text);
+  return text;
+}
+
+void PageWriter::WriteExpanded(std::string text) {
+  file_.WritePageText(Expanded(std::move(text)));
 }
 
 void PageWriter::WriteExpandedLine(std::string_view line) {
-  std::string text(line);
-  settings_.ExpandPlaceholders(text);
-  WriteLine(text);
+  WriteLine(Expanded(std::string(line)));
 }
 
 // The line feed goes in on its own, sparing a copy of a line that may be
@@ -186,8 +188,7 @@ void WriteTemplate(PageWriter& page, LineArray pageTemplate, MarkerTest test,
     }
     // The line feed a line gets before expansion can neither form nor split
     // a placeholder or a marker, so it is added when the line is written.
-    std::string expanded(line);
-    page.settings().ExpandPlaceholders(expanded);
+    const std::string expanded = page.Expanded(std::string(line));
     if (const std::optional<Marker> marker = FindMarker(expanded, order)) {
       onMarker(*marker);
     } else {
@@ -200,8 +201,8 @@ void WriteHeaderLine(PageWriter& page, bool shown, std::string_view line) {
   if (shown) page.WriteExpandedLine(line);
 }
 
-bool WriteHeaderMarker(PageWriter& page, Marker marker, const HeaderLines& lines) {
-  const StyleSettings& settings = page.settings();
+bool WriteHeaderMarker(PageWriter& page, const StyleSettings& settings, Marker marker,
+                       const HeaderLines& lines) {
   switch (marker) {
     case Marker::HeaderCollectionTitle:
       WriteHeaderLine(page, !settings.collection_title.empty(), lines.collection_title);

@@ -47,12 +47,14 @@ class PageFile {
 };
 
 // Writes one page from template text, expanding it with the run's settings.
+// It only reads them: a page writer changes the settings it was handed, and
+// each line shows the values as they stand when it is written.
 class PageWriter {
  public:
-  PageWriter(PageFile& file, StyleSettings& settings) : file_(file), settings_(settings) {}
+  PageWriter(PageFile& file, const StyleSettings& settings) : file_(file), settings_(settings) {}
 
-  StyleSettings& settings() { return settings_; }
-
+  // `text` with its placeholders expanded.
+  std::string Expanded(std::string text) const;
   // Expands `text` and writes it as it stands (line feeds included).
   void WriteExpanded(std::string text);
   // Expands `line` and writes it followed by a line feed.
@@ -62,7 +64,7 @@ class PageWriter {
 
  private:
   PageFile& file_;
-  StyleSettings& settings_;
+  const StyleSettings& settings_;
 };
 
 // Opens the page at `path` and hands it to `write`. A page that cannot be
@@ -102,8 +104,10 @@ struct HeaderLines {
 };
 
 // The block of a header marker: its line when the text the line shows (the
-// collection title, the description, the current PhotoTitle) is not empty.
-// False, writing nothing, for a marker that is not a header marker.
-bool WriteHeaderMarker(PageWriter& page, Marker marker, const HeaderLines& lines);
+// collection title, the description, the current PhotoTitle of `settings`)
+// is not empty. False, writing nothing, for a marker that is not a header
+// marker.
+bool WriteHeaderMarker(PageWriter& page, const StyleSettings& settings, Marker marker,
+                       const HeaderLines& lines);
 
 }  // namespace album

@@ -7,6 +7,7 @@
 #include "core/parallel_pass.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
+#include "core/platform/written_files.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -26,7 +27,11 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
   WrittenFiles written;
   written.Add(paths.Folder(kImagesFolder), WrittenFiles::Names::kNumbered);
   written.Add(paths.Folder(kThumbsFolder), WrittenFiles::Names::kNumbered);
-  for (const auto& [folder, names] : pass.page_folders) written.Add(folder, names);
+  for (const PageFolder& pages : pass.page_folders) {
+    written.Add(pages.folder, pages.names == PageFolder::Names::kNumbered
+                                  ? WrittenFiles::Names::kNumbered
+                                  : WrittenFiles::Names::kIndexPages);
+  }
   const bool readsMainImage =
       pass.thumbnails && pass.thumbnail_source == ThumbnailSource::kMainImage;
   std::vector<bool> alone(count);

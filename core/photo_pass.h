@@ -10,17 +10,26 @@
 #include "core/album_builder.h"
 #include "core/album_generation.h"
 #include "core/photo_renderer.h"
-#include "core/platform/written_files.h"
 
 namespace album {
+
+// A folder that pages go into while photos render, and the names they take
+// there.
+struct PageFolder {
+  enum class Names {
+    kNumbered,    // "<number>.htm"
+    kIndexPages,  // "index.htm", "index-<number>.htm"
+  };
+  std::string folder;
+  Names names;
+};
 
 struct PhotoPass {
   // Whether thumbnails are made, and from what.
   bool thumbnails = true;
   ThumbnailSource thumbnail_source = ThumbnailSource::kSource;
-  // Folders that `rendered` writes pages into while photos render, with the
-  // names it writes there.
-  std::vector<std::pair<std::string, WrittenFiles::Names>> page_folders;
+  // Where `rendered` writes pages.
+  std::vector<PageFolder> page_folders;
   // Called on the calling thread for each photo in order, once its images
   // are rendered and its record holds their sizes; writes its page, if any.
   std::function<void(int)> rendered;

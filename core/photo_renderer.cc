@@ -46,7 +46,7 @@ Placement PlaceInBox(int thumbType, int sourceWidth, int sourceHeight, int boxWi
 
 // Styles whose frame tiles are blended give the image a ring of background.
 bool HasBackgroundRing(int thumbStyle) {
-  return thumbStyle >= 8 && thumbStyle <= 13;
+  return FrameStyle(thumbStyle).HasBackgroundRing();
 }
 
 // A main image shows the whole source at its own size.
@@ -87,7 +87,7 @@ ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
 }
 
 int PhotoRenderer::Quality() const {
-  return std::max(photo_quality_, 85);
+  return std::max(photo_quality_, kPhotoQualityFloor);
 }
 
 Placement PhotoRenderer::ThumbnailPlacement(PhotoRecord& photo, int width, int height) const {

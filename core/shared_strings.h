@@ -13,8 +13,8 @@ inline constexpr std::string_view kBorderFolder = "border";
 inline constexpr std::string_view kPagesFolder = "pages";
 inline constexpr std::string_view kAdvancedFolder = "advanced";
 
-// Separator of file-system paths, and of the relative links inside pages.
-inline constexpr std::string_view kPathSeparator = "/";
+// Separator of the relative links inside pages. (File-system paths have
+// their own, core/platform/files.h.)
 inline constexpr std::string_view kLinkSeparator = "/";
 
 // Names of the configuration vocabulary.

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/album_builder.h"
 #include "core/page_bound.h"
 #include "core/shared_strings.h"
 #include "core/text_search.h"
@@ -181,34 +180,36 @@ std::string WrapTitle(std::string_view title, int limit) {
 
 }  // namespace
 
-void StyleSettings::FormatTemplateValues(int photoCount) {
-  values.BackColor = ColourText(back_color);
-  values.TableWidth = NumberText(table_width);
-  values.TableHeight = NumberText(table_height);
-  values.TableSpacing = NumberText(table_spacing);
-  values.TablePadding = NumberText(table_padding);
-  values.TableBorderSize = NumberText(table_border_size);
-  values.TableBorderStyle =
-      table_border_style == 1 ? "bordercolor=\"" + ColourText(table_border_color) + "\"" : "";
-  values.TableBackColor = ColourText(table_back_color);
-  values.TableItemBackColor = ColourText(table_item_back_color);
-  values.FontColor = ColourText(font_color);
-  values.FontSize1 = NumberText(font_size1);
-  values.FontSize2 = NumberText(font_size2);
-  values.FontSize3 = NumberText(font_size3);
-  values.FontSize4 = NumberText(font_size4);
-  values.FontSize5 = NumberText(font_size5);
+void FormatTemplateValues(StyleSettings& settings, int photoCount) {
+  TemplateValues& values = settings.values;
+  values.BackColor = ColourText(settings.back_color);
+  values.TableWidth = NumberText(settings.table_width);
+  values.TableHeight = NumberText(settings.table_height);
+  values.TableSpacing = NumberText(settings.table_spacing);
+  values.TablePadding = NumberText(settings.table_padding);
+  values.TableBorderSize = NumberText(settings.table_border_size);
+  values.TableBorderStyle = settings.table_border_style == 1
+                                ? "bordercolor=\"" + ColourText(settings.table_border_color) + "\""
+                                : "";
+  values.TableBackColor = ColourText(settings.table_back_color);
+  values.TableItemBackColor = ColourText(settings.table_item_back_color);
+  values.FontColor = ColourText(settings.font_color);
+  values.FontSize1 = NumberText(settings.font_size1);
+  values.FontSize2 = NumberText(settings.font_size2);
+  values.FontSize3 = NumberText(settings.font_size3);
+  values.FontSize4 = NumberText(settings.font_size4);
+  values.FontSize5 = NumberText(settings.font_size5);
   values.PhotoCount = NumberText(photoCount);
-  values.PhotoBorderColor = ColourText(thumb_border_color);
-  values.THUMB_WIDTH = NumberText(thumb_width);
-  values.THUMB_HEIGHT = NumberText(thumb_height);
-  values.IMAGE_WIDTH = NumberText(image_width);
-  values.IMAGE_HEIGHT = NumberText(image_height);
-  values.BORDER_SIZE = NumberText(thumb_border_size);
-  values.BORDER_SIZE_REGULATION = NumberText(border_size_regulation);
+  values.PhotoBorderColor = ColourText(settings.thumb_border_color);
+  values.THUMB_WIDTH = NumberText(settings.thumb_width);
+  values.THUMB_HEIGHT = NumberText(settings.thumb_height);
+  values.IMAGE_WIDTH = NumberText(settings.image_width);
+  values.IMAGE_HEIGHT = NumberText(settings.image_height);
+  values.BORDER_SIZE = NumberText(settings.thumb_border_size);
+  values.BORDER_SIZE_REGULATION = NumberText(settings.border_size_regulation);
 }
 
-void StyleSettings::ExpandPlaceholders(std::string& line) const {
+void ExpandPlaceholders(const StyleSettings& settings, std::string& line) {
   // Every placeholder starts with "%%", and only a replacement can bring one in.
   if (line.find("%%") == std::string::npos) return;
   const std::vector<TextSearch>& searches = PlaceholderSearches();
@@ -219,17 +220,17 @@ void StyleSettings::ExpandPlaceholders(std::string& line) const {
     if (first == std::string::npos) continue;
     switch (placeholder.source) {
       case Source::Value:
-        ReplaceAll(line, first, name, values.*placeholder.value);
+        ReplaceAll(line, first, name, settings.values.*placeholder.value);
         break;
       // The collection texts are escaped only for a line that shows them.
       case Source::CollectionTitle:
-        ReplaceAll(line, first, name, HtmlEscape(collection_title));
+        ReplaceAll(line, first, name, HtmlEscape(settings.collection_title));
         break;
       case Source::CollectionDescription:
-        ReplaceAll(line, first, name, HtmlEscape(collection_desc));
+        ReplaceAll(line, first, name, HtmlEscape(settings.collection_desc));
         break;
       case Source::FontName:
-        ReplaceAll(line, first, name, font_name);
+        ReplaceAll(line, first, name, settings.font_name);
         break;
     }
   }

@@ -1,14 +1,28 @@
-// Text helpers of the page templates. (StyleSettings::FormatTemplateValues and
-// StyleSettings::ExpandPlaceholders live in template_engine.cc as well.)
+// The template engine: the style formatted into the template values,
+// placeholders expanded from them, and the text helpers of the page
+// templates.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "core/album_builder.h"
+#include "core/style_settings.h"
 
 namespace album {
+
+// Formats the style fields of `settings` and `photoCount` into
+// `settings.values`; the five page values (PhotoIndex, PhotoFileIndex,
+// PhotoPath, PhotoPage, PhotoTitle) are left alone. StyleSettings's member
+// of the same name calls this.
+void FormatTemplateValues(StyleSettings& settings, int photoCount);
+
+// Replaces the placeholders of `line` in their fixed order, from the values
+// and texts of `settings`. Throws PageOverflow (core/page_bound.h) as soon
+// as the line would pass twice the page bound, which even the line rule
+// could not bring back under it. StyleSettings's member of the same name
+// calls this.
+void ExpandPlaceholders(const StyleSettings& settings, std::string& line);
 
 // Replaces "%" by "%%", "&" by "&amp;", "<" by "&lt;", ">" by "&gt;" and the
 // double quote by "&quot;", in that order.

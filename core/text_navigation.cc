@@ -62,7 +62,7 @@ void WritePageNumberWindow(PageWriter& page, const TextNavigationTexts& texts,
 void WriteTextNavigation(PageWriter& page, const TextNavigationTexts& texts,
                          const TextNavigationRange& range) {
   page.WriteExpandedLine(texts.font_open_line);
-  page.WriteLine(Joined({texts.home_link_head, kHomeAddress, texts.home_link_tail}));
+  page.WriteLine(HomeLinkLine(texts.home_link_head, texts.home_link_tail));
   if (range.with_back_link) {
     const std::string name = PageFileName(true, 0, 1);
     if (!name.empty()) {
@@ -76,6 +76,10 @@ void WriteTextNavigation(PageWriter& page, const TextNavigationTexts& texts,
     WriteLinkLine(page, texts, range, current + 1, texts.next_end);
   }
   page.WriteLine(texts.font_close_line);
+}
+
+std::string HomeLinkLine(std::string_view head, std::string_view tail) {
+  return Joined({head, kHomeAddress, tail});
 }
 
 }  // namespace album

@@ -4,6 +4,7 @@
 // its own texts.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/page_writer.h"
@@ -36,5 +37,9 @@ struct TextNavigationRange {
 
 void WriteTextNavigation(PageWriter& page, const TextNavigationTexts& texts,
                          const TextNavigationRange& range);
+
+// A layout's Home link line: the configured home address between `head` and
+// `tail`.
+std::string HomeLinkLine(std::string_view head, std::string_view tail);
 
 }  // namespace album

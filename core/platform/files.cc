@@ -17,8 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ascii.h"
-#include "core/shared_strings.h"
+#include "core/platform/ascii.h"
 
 namespace album {
 namespace {

@@ -8,6 +8,9 @@
 
 namespace album {
 
+// Separator of file-system paths.
+inline constexpr std::string_view kPathSeparator = "/";
+
 // The part of `path` before its last "/". "." when there is no "/"; empty
 // when the only "/" is the first character.
 std::string ParentFolder(std::string_view path);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/ascii.h"
+#include "core/platform/ascii.h"
 #include "core/platform/files.h"
 
 namespace album {

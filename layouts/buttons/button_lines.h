@@ -1,16 +1,21 @@
-// The texts of the button album's pages: the page templates, the main-image
-// and thumbnail cells, the tops of the main-image frames and the pieces of
-// the image-button row. Every space counts: the pages carry these bytes.
+// The texts of the button album's pages, and the one table its page writers
+// take them from: the page templates, the main-image and thumbnail cells,
+// the tops of the main-image frames and the pieces of the image-button row.
+// Every space counts: the pages carry these bytes.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "core/frames.h"
+#include "core/page_writer.h"
+#include "core/shared_lines.h"
+
 namespace album::buttons {
 
 // ---- Photo page (in the pages folder, so links to other folders start with "..").
 
-inline constexpr std::array<std::string_view, 17> PhotoPageTemplate = {
+inline constexpr auto PhotoPageTemplate = std::to_array<std::string_view>({
     R"(<html>)",
     R"( <head>)",
     R"(  <title>%%PhotoTitle%%</title>)",
@@ -28,7 +33,8 @@ inline constexpr std::array<std::string_view, 17> PhotoPageTemplate = {
     R"(  </center>)",
     R"( </body>)",
     R"(</html>)",
-};
+});
+static_assert(PhotoPageTemplate.size() == 17);
 
 inline constexpr std::string_view HeaderPhotoTitleLine =
     R"(   <br><font face="%%FontName%%" size="%%FontSize2%%" color="%%FontColor%%">Photo %%PhotoIndex%% of %%PhotoCount%% : %%PhotoTitle%%</font>)";
@@ -41,7 +47,7 @@ inline constexpr std::string_view FramedImageCell =
     R"(             <td><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></td>)";
 
 // Tiles 0, 1 and 2, then tile 3 opening the middle row.
-inline constexpr std::array<std::string_view, 9> ImageFrame8Top = {
+inline constexpr auto ImageFrame8Top = std::to_array<std::string_view>({
     R"(        <td align="center" >)",
     R"(         <table border="0" cellspacing="0" cellpadding="0">)",
     R"(          <tr>)",
@@ -51,10 +57,11 @@ inline constexpr std::array<std::string_view, 9> ImageFrame8Top = {
     R"(          </tr>)",
     R"(          <tr>)",
     R"(             <td><img width="%%BORDER_SIZE%%" height="%%IMAGE_HEIGHT%%" border="0" src="../border/3.jpg"></td>)",
-};
+});
+static_assert(ImageFrame8Top.size() == 9);
 
 // Tile 0, a nested row of tiles 8, 1 and 9, tile 2; the last element is empty.
-inline constexpr std::array<std::string_view, 15> ImageFrame16Top = {
+inline constexpr auto ImageFrame16Top = std::to_array<std::string_view>({
     R"(    <td align="center">)",
     R"(    <table border="0" cellspacing="0" cellpadding="0">)",
     R"(     <tr>)",
@@ -69,8 +76,9 @@ inline constexpr std::array<std::string_view, 15> ImageFrame16Top = {
     R"(       </td>)",
     R"(       <td><img width="%%BORDER_SIZE%%" height="%%BORDER_SIZE%%" border="0"  src="../border/2.jpg"></td>)",
     R"(     </tr>)",
-    R"()",
-};
+    "",
+});
+static_assert(ImageFrame16Top.size() == 15);
 
 // ---- The image-button row of both pages.
 
@@ -81,14 +89,16 @@ inline constexpr std::string_view NavRowCloseLine = R"(   </tr></table>)";
 inline constexpr std::string_view IndexLinkLine =
     R"(<td width="32"><a href="../index.htm"><img src="../advanced/index.jpg" alt="Index" border="0"></a></td>)";
 
-// The middle cell of an index page, around the configured home address.
-inline constexpr std::string_view HomeLinkLineStart = R"(<td width="32"><a href=")";
-inline constexpr std::string_view HomeLinkLineEnd =
+// The middle cell of an index page (HomeLinkLine): the configured home
+// address between its head and its tail.
+inline constexpr std::string_view HomeLinkLineHead = R"(<td width="32"><a href=")";
+inline constexpr std::string_view HomeLinkLineTail =
     R"("><img src="advanced/index.jpg" alt="Home" border="0"></a></td>)";
 
 // A button cell: head, page name, joint, button prefix, tail; "%d" is the
-// cell width.
+// cell width. Each cell stands on a line of its own, after the indent.
 inline constexpr int NavCellWidth = 32;
+inline constexpr std::string_view NavCellIndent = R"(    )";
 inline constexpr std::string_view NavButtonCellHead = R"(<td width="%d"><a href=")";
 inline constexpr std::string_view NavButtonCellJoint = R"("><img src=")";
 inline constexpr std::string_view NavFirstTail = R"(first.jpg" alt="First" border="0"></a></td>)";
@@ -102,7 +112,7 @@ inline constexpr std::string_view NavBlankCell = R"(<td width="%d">&nbsp;</td>)"
 
 // ---- Index page (in the album root).
 
-inline constexpr std::array<std::string_view, 17> IndexPageTemplate = {
+inline constexpr auto IndexPageTemplate = std::to_array<std::string_view>({
     R"(<html>)",
     R"( <head>)",
     R"(  <title>%%CollectionTitle%%</title>)",
@@ -120,7 +130,8 @@ inline constexpr std::array<std::string_view, 17> IndexPageTemplate = {
     R"(  </center>)",
     R"( </body>)",
     R"(</html>)",
-};
+});
+static_assert(IndexPageTemplate.size() == 17);
 
 // No cell end: the caption closes the cell.
 inline constexpr std::string_view PlainThumbCell =
@@ -132,10 +143,80 @@ inline constexpr std::string_view FramedThumbCell =
 
 // Two lines: the title under the thumbnail, then the end of the cell.
 inline constexpr std::string_view ThumbCaptionLine =
-    "     <br><font face=\"%%FontName%%\" size=\"%%FontSize3%%\" color=\"%%FontColor%%\">"
-    "<div align=\"center\">%%PhotoTitle%%</div></font><br>\n"
-    "        </td>";
+    R"(     <br><font face="%%FontName%%" size="%%FontSize3%%" color="%%FontColor%%"><div align="center">%%PhotoTitle%%</div></font><br>)"
+    "\n"
+    R"(        </td>)";
 
 inline constexpr std::string_view ThumbEmptyCellLine = R"(     <td>&nbsp;</td>)";
+
+// The pieces ButtonNavigationRow joins.
+struct ButtonRowTexts {
+  std::string_view row_open_line;
+  std::string_view row_close_line;
+  std::string_view cell_indent;
+  std::string_view cell_head;
+  std::string_view cell_joint;
+  std::string_view first_tail;
+  std::string_view previous_tail;
+  std::string_view next_tail;
+  std::string_view last_tail;
+  std::string_view blank_cell;
+};
+
+// What the two page writers write.
+struct ButtonPageTexts {
+  HeaderLines header_lines;
+  ButtonRowTexts navigation;
+
+  // The photo page; index_link_line is the middle cell of its button row.
+  LineArray photo_page_template;
+  std::string_view index_link_line;
+  std::string_view plain_image_cell;
+  std::string_view framed_image_cell;
+  FrameArrays image_frames;
+
+  // The index page; the home link pieces make the middle cell of its row.
+  LineArray index_page_template;
+  std::string_view home_link_head;
+  std::string_view home_link_tail;
+  std::string_view row_open_line;
+  std::string_view row_close_line;
+  std::string_view empty_cell_line;
+  std::string_view plain_thumb_cell;
+  std::string_view framed_thumb_cell;
+  std::string_view caption_line;
+  FrameArrays thumb_frames;
+};
+
+inline constexpr ButtonPageTexts kPageTexts = {
+    .header_lines = {.collection_title = album::HeaderCollectionTitleLine,
+                     .collection_description = album::HeaderCollectionDescriptionLine,
+                     .photo_title = HeaderPhotoTitleLine},
+    .navigation = {.row_open_line = NavRowOpenLine,
+                   .row_close_line = NavRowCloseLine,
+                   .cell_indent = NavCellIndent,
+                   .cell_head = NavButtonCellHead,
+                   .cell_joint = NavButtonCellJoint,
+                   .first_tail = NavFirstTail,
+                   .previous_tail = NavPreviousTail,
+                   .next_tail = NavNextTail,
+                   .last_tail = NavLastTail,
+                   .blank_cell = NavBlankCell},
+    .photo_page_template = PhotoPageTemplate,
+    .index_link_line = IndexLinkLine,
+    .plain_image_cell = PlainImageCell,
+    .framed_image_cell = FramedImageCell,
+    .image_frames = SharedImageFrame(ImageFrame8Top, ImageFrame16Top),
+    .index_page_template = IndexPageTemplate,
+    .home_link_head = HomeLinkLineHead,
+    .home_link_tail = HomeLinkLineTail,
+    .row_open_line = ThumbRowOpenLine,
+    .row_close_line = ThumbRowCloseLine,
+    .empty_cell_line = ThumbEmptyCellLine,
+    .plain_thumb_cell = PlainThumbCell,
+    .framed_thumb_cell = FramedThumbCell,
+    .caption_line = ThumbCaptionLine,
+    .thumb_frames = kSharedThumbnailFrame,
+};
 
 }  // namespace album::buttons

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "core/build_settings.h"
 #include "core/template_engine.h"
 #include "layouts/buttons/button_lines.h"
 
 namespace album::buttons {
 
 namespace {
-
-constexpr std::string_view CellIndent = "    ";
 
 // The cell texts hold "%d" where the cell width goes.
 std::string WithCellWidth(std::string_view text) {
@@ -25,13 +22,13 @@ std::string WithCellWidth(std::string_view text) {
   return cell;
 }
 
-std::string ButtonCell(const ButtonRowPages& pages, int target, std::string_view buttonPrefix,
-                       std::string_view tail) {
+std::string ButtonCell(const ButtonRowTexts& texts, const ButtonRowPages& pages, int target,
+                       std::string_view buttonPrefix, std::string_view tail) {
   const std::string pageName = PageFileName(pages.index_pages, target, pages.count);
-  if (pageName.empty()) return WithCellWidth(NavBlankCell);
-  std::string cell = WithCellWidth(NavButtonCellHead);
+  if (pageName.empty()) return WithCellWidth(texts.blank_cell);
+  std::string cell = WithCellWidth(texts.cell_head);
   cell += pageName;
-  cell += NavButtonCellJoint;
+  cell += texts.cell_joint;
   cell += buttonPrefix;
   cell += tail;
   return cell;
@@ -39,7 +36,7 @@ std::string ButtonCell(const ButtonRowPages& pages, int target, std::string_view
 
 }  // namespace
 
-void ButtonNavigationRow(PageWriter& page, const ButtonRowPages& pages,
+void ButtonNavigationRow(PageWriter& page, const ButtonRowTexts& texts, const ButtonRowPages& pages,
                          std::string_view buttonPrefix, std::string_view middleLine) {
   const int current = pages.current;
   // "first" is blank on the first page; "last" never links the current page
@@ -47,22 +44,15 @@ void ButtonNavigationRow(PageWriter& page, const ButtonRowPages& pages,
   const int first = current == 0 ? -1 : 0;
   const int last = std::max(pages.count - 1, current + 1);
   const std::string cells[] = {
-      ButtonCell(pages, first, buttonPrefix, NavFirstTail),
-      ButtonCell(pages, current - 1, buttonPrefix, NavPreviousTail),
+      ButtonCell(texts, pages, first, buttonPrefix, texts.first_tail),
+      ButtonCell(texts, pages, current - 1, buttonPrefix, texts.previous_tail),
       std::string(middleLine),
-      ButtonCell(pages, current + 1, buttonPrefix, NavNextTail),
-      ButtonCell(pages, last, buttonPrefix, NavLastTail),
+      ButtonCell(texts, pages, current + 1, buttonPrefix, texts.next_tail),
+      ButtonCell(texts, pages, last, buttonPrefix, texts.last_tail),
   };
-  page.WriteLine(NavRowOpenLine);
-  for (const std::string& cell : cells) page.WriteLine(std::string(CellIndent) + cell);
-  page.WriteLine(NavRowCloseLine);
-}
-
-std::string HomeLinkLine() {
-  std::string line(HomeLinkLineStart);
-  line += kHomeAddress;
-  line += HomeLinkLineEnd;
-  return line;
+  page.WriteLine(texts.row_open_line);
+  for (const std::string& cell : cells) page.WriteLine(std::string(texts.cell_indent) + cell);
+  page.WriteLine(texts.row_close_line);
 }
 
 }  // namespace album::buttons

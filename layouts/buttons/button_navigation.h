@@ -2,10 +2,10 @@
 // first, previous, a fixed middle cell, next, last.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "core/page_writer.h"
+#include "layouts/buttons/button_lines.h"
 
 namespace album::buttons {
 
@@ -15,13 +15,10 @@ struct ButtonRowPages {
   int count;
 };
 
-// Writes the row into `page`, unexpanded. A button whose page does not
-// exist becomes a blank cell. `buttonPrefix` is the relative folder of the
-// button images.
-void ButtonNavigationRow(PageWriter& page, const ButtonRowPages& pages,
+// Writes the row into `page`, unexpanded, joined from `texts`. A button
+// whose page does not exist becomes a blank cell. `buttonPrefix` is the
+// relative folder of the button images.
+void ButtonNavigationRow(PageWriter& page, const ButtonRowTexts& texts, const ButtonRowPages& pages,
                          std::string_view buttonPrefix, std::string_view middleLine);
-
-// The index pages' middle cell: the Home button, linking the home address.
-std::string HomeLinkLine();
 
 }  // namespace album::buttons

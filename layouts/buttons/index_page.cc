@@ -5,11 +5,11 @@
 #include "core/frames.h"
 #include "core/index_album_generator.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
+#include "core/shared_strings.h"
 #include "core/template_engine.h"
+#include "core/text_navigation.h"
 #include "layouts/buttons/button_lines.h"
 #include "layouts/buttons/button_navigation.h"
-#include "layouts/buttons/page_parts.h"
 
 namespace album::buttons {
 
@@ -26,22 +26,23 @@ struct PhotoRange {
   long long end;
 };
 
-void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown,
-                        long long g) {
-  StyleSettings& settings = builder.settings;
+void WriteThumbnailCell(PageWriter& page, StyleSettings& settings,
+                        std::span<const PhotoRecord> photos, const PhotoRange& shown, long long g) {
+  const ButtonPageTexts& texts = kPageTexts;
+  const int photoCount = static_cast<int>(photos.size());
   SetIndexCellValues(settings.values, g);
-  if (g < 0 || g >= builder.PhotoCount() || g < shown.first || g >= shown.end) {
-    page.WriteLine(ThumbEmptyCellLine);
+  if (g < 0 || g >= photoCount || g < shown.first || g >= shown.end) {
+    page.WriteLine(texts.empty_cell_line);
     return;
   }
-  const PhotoRecord& photo = builder.photos[g];
+  const PhotoRecord& photo = photos[g];
   // A sixteen-tile cell comes back expanded already, with an empty title:
   // only its caption shows the title.
   std::string cell = settings.thumb_border_size == 0
-                         ? std::string(PlainThumbCell)
-                         : FramedThumbnailCell(settings, photo, builder.PhotoCount(),
-                                               kSharedThumbnailFrame, FramedThumbCell);
-  cell += ThumbCaptionLine;
+                         ? std::string(texts.plain_thumb_cell)
+                         : FramedThumbnailCell(settings, photo, photoCount, texts.thumb_frames,
+                                               texts.framed_thumb_cell);
+  cell += texts.caption_line;
   cell += '\n';
   settings.values.PhotoTitle =
       ApplyTextLimit(photo.title, settings.text_limit, settings.text_limit_type);
@@ -49,38 +50,41 @@ void WriteThumbnailCell(AlbumBuilder& builder, PageWriter& page, const PhotoRang
 }
 
 // Rows of table_columns cells; no row after the one that reached the last photo.
-void WriteThumbnailTable(AlbumBuilder& builder, PageWriter& page, const PhotoRange& shown) {
-  const StyleSettings& settings = builder.settings;
+void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
+                         std::span<const PhotoRecord> photos, const PhotoRange& shown) {
   long long g = shown.first;
   for (int row = 0; row < settings.table_rows; ++row) {
-    page.WriteLine(ThumbRowOpenLine);
+    page.WriteLine(kPageTexts.row_open_line);
     for (int column = 0; column < settings.table_columns; ++column, ++g) {
-      WriteThumbnailCell(builder, page, shown, g);
+      WriteThumbnailCell(page, settings, photos, shown, g);
     }
-    page.WriteLine(ThumbRowCloseLine);
-    if (g >= builder.PhotoCount()) break;
+    page.WriteLine(kPageTexts.row_close_line);
+    if (g >= static_cast<long long>(photos.size())) break;
   }
 }
 
 }  // namespace
 
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
-                    int pageIndex, int pageCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
+void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount) {
+  const ButtonPageTexts& texts = kPageTexts;
+  WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
-    WriteTemplate(
-        page, IndexPageTemplate, MarkerTest::AfterExpansion, IndexPageMarkers, [&](Marker marker) {
-          switch (marker) {
-            case Marker::TableContent:
-              WriteThumbnailTable(builder, page, {first, end});
-              break;
-            case Marker::Navigation:
-              ButtonNavigationRow(page, {true, pageIndex, pageCount}, buttonPrefix, HomeLinkLine());
-              break;
-            default:
-              WriteHeaderMarker(page, marker, kHeaderLines);
-          }
-        });
+    WriteTemplate(page, texts.index_page_template, MarkerTest::AfterExpansion, IndexPageMarkers,
+                  [&](Marker marker) {
+                    switch (marker) {
+                      case Marker::TableContent:
+                        WriteThumbnailTable(page, settings, photos, {first, end});
+                        break;
+                      case Marker::Navigation:
+                        ButtonNavigationRow(
+                            page, texts.navigation, {true, pageIndex, pageCount}, buttonPrefix,
+                            HomeLinkLine(texts.home_link_head, texts.home_link_tail));
+                        break;
+                      default:
+                        WriteHeaderMarker(page, settings, marker, texts.header_lines);
+                    }
+                  });
   });
 }
 

@@ -3,6 +3,7 @@
 // photo's title as a caption.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/album_builder.h"
@@ -10,9 +11,10 @@
 namespace album::buttons {
 
 // Writes index page `pageIndex` of `pageCount` at `pagePath` (in the album
-// root), showing the photos of [first, end) that exist. Framed cells leave
-// their sizes (and a raised table width) in the settings for later pages.
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int end,
-                    int pageIndex, int pageCount);
+// root), showing the photos of [first, end) that `photos` holds. Framed
+// cells leave their sizes (and a raised table width) in `settings` for
+// later pages.
+void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount);
 
 }  // namespace album::buttons

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/files.h"
-#include "core/platform/imaging.h"
+#include "core/album_generation.h"
+#include "core/drawn_bitmap.h"
 
 namespace album::buttons {
 
@@ -33,20 +33,20 @@ constexpr std::array<ButtonFile, 5> ButtonFiles = {{
 
 void WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
   for (const ButtonFile& button : ButtonFiles) {
-    WriteButtonImage(builder.settings, button.mask, JoinPath(folder, button.name));
+    WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name));
   }
 }
 
 void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
                       const std::string& path) {
-  std::vector<std::uint32_t> pixels;
+  std::vector<BitmapPixel> pixels;
   try {
     pixels.resize(mask.size());
   } catch (const std::bad_alloc&) {
     return;
   }
-  const std::uint32_t glyph = OpaqueColor(settings.font_color);
-  const std::uint32_t background = OpaqueColor(settings.back_color);
+  const BitmapPixel glyph = OpaquePixel(settings.font_color);
+  const BitmapPixel background = OpaquePixel(settings.back_color);
   // The buffer holds the rows bottom-up; SaveBitmapAsJpeg turns them upright.
   for (int bufferRow = 0; bufferRow < ButtonSide; ++bufferRow) {
     const int maskRow = ButtonSide - 1 - bufferRow;
@@ -64,17 +64,7 @@ bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pi
       pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw std::invalid_argument("SaveBitmapAsJpeg: no pixel buffer of at least 2 x 2");
   }
-  try {
-    Bitmap bitmap =
-        Bitmap::FromPixels(width, height, pixels.first(static_cast<std::size_t>(width) * height));
-    bitmap.FlipVertical();
-    SaveJpeg(bitmap, path, quality);
-    return true;
-  } catch (const ImagingError&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return SaveBottomUpBitmapAsJpeg(path, pixels, width, height, quality);
 }
 
 }  // namespace album::buttons

@@ -5,11 +5,10 @@
 #include "core/frames.h"
 #include "core/index_album_generator.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
+#include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "layouts/buttons/button_lines.h"
 #include "layouts/buttons/button_navigation.h"
-#include "layouts/buttons/page_parts.h"
 
 namespace album::buttons {
 
@@ -20,39 +19,29 @@ constexpr std::array PhotoPageMarkers = {
     Marker::HeaderPhotoTitle, Marker::TableMainImage,
 };
 
-const FrameArrays MainImageFrame = {
-    .top8 = ImageFrame8Top,
-    .bottom8 = album::ImageFrame8Bottom,
-    .top16 = ImageFrame16Top,
-    .left16 = album::ImageFrame16Left,
-    .right16 = album::ImageFrame16Right,
-    .bottom16 = album::ImageFrame16Bottom,
-};
-
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  const PhotoRecord& photo = builder.photos[photoIndex];
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    StyleSettings& settings = page.settings();
-    TemplateValues& values = settings.values;
-    SetPhotoPageValues(values, photoIndex, photo);
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  const ButtonPageTexts& texts = kPageTexts;
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    SetPhotoPageValues(settings.values, photoIndex, photo);
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(
-        page, PhotoPageTemplate, MarkerTest::BeforeExpansion, PhotoPageMarkers, [&](Marker marker) {
+        page, texts.photo_page_template, MarkerTest::BeforeExpansion, PhotoPageMarkers,
+        [&](Marker marker) {
           switch (marker) {
             case Marker::Navigation:
-              ButtonNavigationRow(page, {false, photoIndex, photoCount}, buttonPrefix,
-                                  IndexLinkLine);
+              ButtonNavigationRow(page, texts.navigation, {false, photoIndex, photoCount},
+                                  buttonPrefix, texts.index_link_line);
               break;
             case Marker::TableMainImage:
-              page.WriteLine(MainImageBlock(settings, photo, builder.PhotoCount(), MainImageFrame,
-                                            PlainImageCell, FramedImageCell));
+              page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
+                                            texts.plain_image_cell, texts.framed_image_cell));
               break;
             default:
-              WriteHeaderMarker(page, marker, kHeaderLines);
+              WriteHeaderMarker(page, settings, marker, texts.header_lines);
           }
         });
   });

@@ -8,9 +8,10 @@
 
 namespace album::buttons {
 
-// Writes the page of photo `photoIndex` at `pagePath` (in the pages folder).
-// Leaves this photo's values, and a framed image's size, in the settings.
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount);
+// Writes the page of photo `photoIndex` (of `photoCount`), whose record is
+// `photo`, at `pagePath` in the pages folder. Leaves this photo's values,
+// and a framed image's size, in `settings`.
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount);
 
 }  // namespace album::buttons

@@ -3,15 +3,21 @@
 // navigation.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/album_builder.h"
 
 namespace album::side {
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount);
+// Writes the page of photo `photoIndex` of `photos` at `pagePath`. Leaves
+// the page values, the last frame's sizes and a raised table width in
+// `settings`.
+void WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int photoIndex);
 
+// Writes the whole album beside `outputPath` under the gallery generator.
+// False when the result document could not be built or saved.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
 }  // namespace album::side

@@ -1,8 +1,10 @@
+#include "layouts/solo/solo_generator.h"
+
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/solo/solo_album.h"
+#include "layouts/solo/solo_page.h"
 
 namespace album::solo {
 
@@ -19,10 +21,10 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   const int reached = result.AddPhotos(builder.photos);
   RenderPhotos(builder, paths, reached,
                {.thumbnail_source = ThumbnailSource::kSource,
-                .page_folders = {{paths.root(), WrittenFiles::Names::kIndexPages}},
+                .page_folders = {{paths.root(), PageFolder::Names::kIndexPages}},
                 .rendered = [&](int i) {
-                  WritePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i,
-                                 photoCount);
+                  WritePhotoPage(builder.settings, builder.photos[i],
+                                 paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
                 }});
   if (reached < photoCount) return false;
 

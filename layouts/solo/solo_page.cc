@@ -1,20 +1,16 @@
+#include "layouts/solo/solo_page.h"
+
 #include <array>
-#include <string>
 
 #include "core/frames.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "core/text_navigation.h"
-#include "layouts/solo/solo_album.h"
 #include "layouts/solo/solo_lines.h"
 
 namespace album::solo {
 namespace {
-
-constexpr FrameArrays kImageFrame = {ImageFrame8Top,   ImageFrame8Bottom, ImageFrame16Top,
-                                     ImageFrame16Left, ImageFrame16Right, ImageFrame16Bottom};
 
 // Lines are tested after expansion, so a marker brought in by a value (a
 // photo title, say) counts as well.
@@ -24,12 +20,6 @@ constexpr std::array kMarkerOrder = {
     Marker::HeaderPhotoTitle,
 };
 
-constexpr HeaderLines kHeaderLines = {
-    .collection_title = HeaderCollectionTitleLine,
-    .collection_description = HeaderCollectionDescriptionLine,
-    .photo_title = HeaderPhotoTitleLine,
-};
-
 void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
   SetPhotoIndexValues(values, photoIndex);
   values.PhotoPath = JoinLink({kImagesFolder, values.PhotoFileIndex + ".jpg"});
@@ -37,16 +27,16 @@ void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& p
 }
 
 // The block that stands in for a marker line.
-void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo, int photoIndex,
-                      int photoCount) {
-  StyleSettings& settings = page.settings();
+void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
+                      const PhotoRecord& photo, int photoIndex, int photoCount) {
+  const SoloPageTexts& texts = kPageTexts;
   switch (marker) {
     case Marker::TableMainImage:
-      page.WriteLine(MainImageBlock(settings, photo, photoCount, kImageFrame, PlainImageCell,
-                                    FramedImageCell));
+      page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
+                                    texts.plain_image_cell, texts.framed_image_cell));
       break;
     case Marker::Navigation:
-      WriteTextNavigation(page, NavigationTexts,
+      WriteTextNavigation(page, texts.navigation,
                           {.index_pages = true,
                            .current = photoIndex,
                            .count = photoCount,
@@ -54,20 +44,20 @@ void WriteMarkerBlock(PageWriter& page, Marker marker, const PhotoRecord& photo,
                            .with_back_link = false});
       break;
     default:
-      WriteHeaderMarker(page, marker, kHeaderLines);
+      WriteHeaderMarker(page, settings, marker, texts.header_lines);
   }
 }
 
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  const PhotoRecord& photo = builder.photos[photoIndex];
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    SetPhotoValues(page.settings().values, photoIndex, photo);
-    WriteTemplate(
-        page, PhotoPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
-        [&](Marker marker) { WriteMarkerBlock(page, marker, photo, photoIndex, photoCount); });
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    SetPhotoValues(settings.values, photoIndex, photo);
+    WriteTemplate(page, kPageTexts.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
+                  [&](Marker marker) {
+                    WriteMarkerBlock(page, settings, marker, photo, photoIndex, photoCount);
+                  });
   });
 }
 

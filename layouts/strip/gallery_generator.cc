@@ -29,7 +29,8 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // Only now: a page shows its neighbours' thumbnails and their sizes, and
   // the pages change the thumbnail box the renderer reads.
   for (int i = 0; i < photoCount; ++i) {
-    writePhotoPage(builder, paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
+    writePhotoPage(builder.settings, builder.photos,
+                   paths.RootFile(PageFileName(true, i, photoCount)), i);
   }
   return result.Finish(loadedStyle, outputPath);
 }

@@ -3,15 +3,17 @@
 // The layouts differ only in the page writer it calls.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "core/album_builder.h"
 
 namespace album::gallery {
 
-// Writes the page of photo `photoIndex` at `pagePath`.
-using PhotoPageWriter = void (*)(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                                 int photoCount);
+// Writes the page of photo `photoIndex` of `photos` at `pagePath`; changes
+// the page values and frame sizes in `settings`.
+using PhotoPageWriter = void (*)(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                                 const std::string& pagePath, int photoIndex);
 
 // Folders, tiles, then every photo's element, main image and thumbnail
 // (both from the source, always), then every page, then the result file

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/shared_lines.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 
@@ -10,7 +9,7 @@ namespace album::gallery {
 namespace {
 
 // Pages linked on each side of the current one.
-constexpr int kNavigationRadius = 4;
+constexpr int PageNumberRadius = 4;
 
 // Tested after expansion, so a marker a value brings into a line counts too.
 constexpr std::array kMarkerOrder{
@@ -29,15 +28,15 @@ std::string ImageLink(std::string_view folder, const std::string& fileIndex) {
 
 class GalleryPage {
  public:
-  GalleryPage(PageWriter& page, AlbumBuilder& builder, const GalleryPageTexts& texts,
-              int photoIndex, int photoCount)
+  GalleryPage(PageWriter& page, StyleSettings& settings, std::span<const PhotoRecord> photos,
+              const GalleryPageTexts& texts, int photoIndex)
       : page_(page),
-        builder_(builder),
-        settings_(builder.settings),
+        settings_(settings),
+        photos_(photos),
         texts_(texts),
         photo_index_(photoIndex),
-        photo_count_(photoCount),
-        window_(ComputeThumbWindow(photoIndex, photoCount, settings_.table_rows,
+        photo_count_(static_cast<int>(photos.size())),
+        window_(ComputeThumbWindow(photoIndex, photo_count_, settings_.table_rows,
                                    settings_.table_columns)) {}
 
   void Write() {
@@ -51,7 +50,7 @@ class GalleryPage {
     TemplateValues& values = settings_.values;
     SetPhotoIndexValues(values, photo_index_);
     values.PhotoPath = ImageLink(kImagesFolder, values.PhotoFileIndex);
-    values.PhotoTitle = builder_.photos[photo_index_].title;
+    values.PhotoTitle = photos_[photo_index_].title;
   }
 
   void WriteMarkerBlock(Marker marker) {
@@ -61,7 +60,7 @@ class GalleryPage {
         SetCurrentPhotoValues();
         break;
       case Marker::TableMainImage:
-        page_.WriteLine(MainImageBlock(settings_, builder_.photos[photo_index_], photo_count_,
+        page_.WriteLine(MainImageBlock(settings_, photos_[photo_index_], photo_count_,
                                        texts_.image_frames, texts_.plain_image_cell,
                                        texts_.framed_image_cell));
         break;
@@ -70,14 +69,11 @@ class GalleryPage {
                             {.index_pages = true,
                              .current = photo_index_,
                              .count = photo_count_,
-                             .radius = kNavigationRadius,
+                             .radius = PageNumberRadius,
                              .with_back_link = false});
         break;
       default:
-        WriteHeaderMarker(page_, marker,
-                          {.collection_title = HeaderCollectionTitleLine,
-                           .collection_description = texts_.header_description_line,
-                           .photo_title = texts_.header_photo_title_line});
+        WriteHeaderMarker(page_, settings_, marker, texts_.header_lines);
     }
   }
 
@@ -113,7 +109,7 @@ class GalleryPage {
       return;
     }
 
-    const PhotoRecord& photo = builder_.photos[static_cast<size_t>(position)];
+    const PhotoRecord& photo = photos_[static_cast<size_t>(position)];
     values.PhotoTitle = photo.title;
     std::string cell = ThumbnailOf(photo);
     cell += texts_.caption_line;
@@ -133,8 +129,8 @@ class GalleryPage {
   }
 
   PageWriter& page_;
-  AlbumBuilder& builder_;
   StyleSettings& settings_;
+  const std::span<const PhotoRecord> photos_;
   const GalleryPageTexts& texts_;
   const int photo_index_;
   const int photo_count_;
@@ -143,10 +139,10 @@ class GalleryPage {
 
 }  // namespace
 
-void WriteGalleryPage(AlbumBuilder& builder, const GalleryPageTexts& texts,
-                      const std::string& pagePath, int photoIndex, int photoCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    GalleryPage(page, builder, texts, photoIndex, photoCount).Write();
+void WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                      const GalleryPageTexts& texts, const std::string& pagePath, int photoIndex) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    GalleryPage(page, settings, photos, texts, photoIndex).Write();
   });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,8 +45,7 @@ constexpr ThumbWindow ComputeThumbWindow(int photoIndex, int photoCount, int tab
 // FramedThumbnailCell and MainImageBlock.
 struct GalleryPageTexts {
   LineArray page_template;
-  std::string_view header_description_line;
-  std::string_view header_photo_title_line;
+  HeaderLines header_lines;
   TextNavigationTexts navigation;
 
   std::string_view row_open_line;
@@ -68,10 +68,11 @@ struct GalleryPageTexts {
   FrameArrays image_frames;
 };
 
-// Writes the page of photo `photoIndex` at `pagePath`; skipped when the page
-// cannot be opened. The values a page sets in the settings (photo values,
-// sizes of the last frame, the raised table width) stay there.
-void WriteGalleryPage(AlbumBuilder& builder, const GalleryPageTexts& texts,
-                      const std::string& pagePath, int photoIndex, int photoCount);
+// Writes the page of photo `photoIndex` of `photos` at `pagePath`, from
+// `texts`; skipped when the page cannot be opened. The values a page sets in
+// `settings` (photo values, sizes of the last frame, the raised table width)
+// stay there.
+void WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                      const GalleryPageTexts& texts, const std::string& pagePath, int photoIndex);
 
 }  // namespace album::gallery

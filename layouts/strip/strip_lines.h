@@ -7,6 +7,9 @@
 #include <array>
 #include <string_view>
 
+#include "core/shared_lines.h"
+#include "layouts/strip/gallery_page.h"
+
 namespace album::strip {
 
 inline constexpr std::string_view HeaderCollectionDescriptionLine =
@@ -14,9 +17,9 @@ inline constexpr std::string_view HeaderCollectionDescriptionLine =
 inline constexpr std::string_view HeaderPhotoTitleLine =
     R"(   <br><font face="%%FontName%%" size="%%FontSize2%%" color="%%FontColor%%">%%PhotoTitle%%</font>)";
 
-inline constexpr std::string_view ThumbRowOpenLine = "      <tr>";
-inline constexpr std::string_view ThumbRowCloseLine = "      </tr>";
-inline constexpr std::string_view ThumbEmptyCellLine = "       <td>&nbsp;</td>";
+inline constexpr std::string_view ThumbRowOpenLine = R"(      <tr>)";
+inline constexpr std::string_view ThumbRowCloseLine = R"(      </tr>)";
+inline constexpr std::string_view ThumbEmptyCellLine = R"(       <td>&nbsp;</td>)";
 inline constexpr std::string_view ThumbCaptionLine =
     "\t"
     R"(  <font face="%%FontName%%" size="%%FontSize3%%" color="%%FontColor%%"><div align="center">%%PhotoTitle%%</div></font>)"
@@ -28,28 +31,22 @@ inline constexpr std::string_view PlainThumbCell =
 inline constexpr std::string_view FramedThumbCell =
     R"(            <td><a href="%%PhotoPage%%"><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></a></td>)"
     "\n";
-inline constexpr std::string_view ThumbCellEnd = "         <br>\n       </td>";
+inline constexpr std::string_view ThumbCellEnd = R"(         <br>)"
+                                                 "\n"
+                                                 R"(       </td>)";
 inline constexpr std::string_view PlainImageCell =
     R"(   <td align="center"><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></td>)";
 inline constexpr std::string_view FramedImageCell =
     R"(             <td><img border="0" alt="%%PhotoTitle%%" src="%%PhotoPath%%"></td>)"
     "\n";
 
-// The navigation block. The Home line is NavHomeLinkStart, the home address
-// and NavHomeLinkEnd; a link line is NavIndent, NavLinkStart, a page name
-// and its end; "%d" takes a 1-based page number.
+// The navigation block opens and closes its font; the Home line holds the
+// configured home address between its head and its tail.
 inline constexpr std::string_view NavFontOpenLine =
     R"(   <font face="%%FontName%%" size="%%FontSize4%%" color="%%FontColor%%">)";
-inline constexpr std::string_view NavHomeLinkStart = R"(   &nbsp;<a href=")";
-inline constexpr std::string_view NavHomeLinkEnd = R"(">Home</a>&nbsp;)";
-inline constexpr std::string_view NavFontCloseLine = "   </font>";
-inline constexpr std::string_view NavIndent = "    ";
-inline constexpr std::string_view NavLinkStart = R"(&nbsp;<a href=")";
-inline constexpr std::string_view NavPrevEnd = R"(">Prev</a>&nbsp;)";
-inline constexpr std::string_view NavNumberEnd = R"(">%d</a>&nbsp;)";
-inline constexpr std::string_view NavNextEnd = R"(">Next</a>&nbsp;)";
-inline constexpr std::string_view NavCurrentPage = "&nbsp;<b>%d</b>&nbsp;";
-inline constexpr std::string_view NavEllipsis = "&nbsp;...&nbsp;";
+inline constexpr std::string_view HomeLinkLineHead = R"(   &nbsp;<a href=")";
+inline constexpr std::string_view HomeLinkLineTail = R"(">Home</a>&nbsp;)";
+inline constexpr std::string_view NavFontCloseLine = R"(   </font>)";
 
 inline constexpr auto PhotoPageTemplate = std::to_array<std::string_view>({
     R"(<html>)",
@@ -215,5 +212,50 @@ inline constexpr auto ImageFrame16Bottom = std::to_array<std::string_view>({
     R"(     </table>)",
 });
 static_assert(ImageFrame16Bottom.size() == 14);
+
+// The one table the gallery page writer takes. The thumbnail frames take two
+// pieces of this layout's own.
+inline constexpr gallery::GalleryPageTexts kPageTexts{
+    .page_template = PhotoPageTemplate,
+    .header_lines = {.collection_title = album::HeaderCollectionTitleLine,
+                     .collection_description = HeaderCollectionDescriptionLine,
+                     .photo_title = HeaderPhotoTitleLine},
+    .navigation = {.font_open_line = NavFontOpenLine,
+                   .home_link_head = HomeLinkLineHead,
+                   .home_link_tail = HomeLinkLineTail,
+                   .back_start = "",
+                   .back_end = "",
+                   .indent = R"(    )",
+                   .link_start = R"(&nbsp;<a href=")",
+                   .prev_end = R"(">Prev</a>&nbsp;)",
+                   .number_end = R"(">%d</a>&nbsp;)",
+                   .next_end = R"(">Next</a>&nbsp;)",
+                   .current_page = R"(&nbsp;<b>%d</b>&nbsp;)",
+                   .ellipsis = R"(&nbsp;...&nbsp;)",
+                   .font_close_line = NavFontCloseLine},
+    .row_open_line = ThumbRowOpenLine,
+    .row_close_line = ThumbRowCloseLine,
+    .spacer_cell_line = "",
+    .empty_cell_line = ThumbEmptyCellLine,
+    .plain_thumb_cell = PlainThumbCell,
+    .framed_thumb_cell = FramedThumbCell,
+    .caption_line = ThumbCaptionLine,
+    .cell_end = ThumbCellEnd,
+    .thumb_frames = {.top8 = ThumbFrame8Top,
+                     .bottom8 = album::ThumbFrame8Bottom,
+                     .top16 = album::ThumbFrame16Top,
+                     .left16 = ThumbFrame16Left,
+                     .right16 = album::ThumbFrame16Right,
+                     .bottom16 = album::ThumbFrame16Bottom},
+    .formats_restored_thumbnail_size = true,
+    .plain_image_cell = PlainImageCell,
+    .framed_image_cell = FramedImageCell,
+    .image_frames = {.top8 = ImageFrame8Top,
+                     .bottom8 = ImageFrame8Bottom,
+                     .top16 = ImageFrame16Top,
+                     .left16 = ImageFrame16Left,
+                     .right16 = ImageFrame16Right,
+                     .bottom16 = ImageFrame16Bottom},
+};
 
 }  // namespace album::strip

@@ -1,6 +1,8 @@
 #include "layouts/text/text_album.h"
 
 #include "core/index_album_generator.h"
+#include "layouts/text/text_index_page.h"
+#include "layouts/text/text_photo_page.h"
 
 namespace album::text {
 

@@ -1,14 +1,13 @@
+#include "layouts/text/text_index_page.h"
+
 #include <array>
 #include <string>
 
 #include "core/frames.h"
 #include "core/index_album_generator.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
-#include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/text/text_album.h"
-#include "layouts/text/text_blocks.h"
+#include "layouts/text/page_navigation.h"
 #include "layouts/text/text_lines.h"
 
 namespace album::text {
@@ -23,17 +22,18 @@ constexpr std::array kMarkerOrder = {
 };
 
 // The cell of photo `g`, expanded, with its caption.
-std::string PhotoCell(AlbumBuilder& builder, int g) {
-  StyleSettings& settings = builder.settings;
-  const PhotoRecord& photo = builder.photos[g];
+std::string PhotoCell(StyleSettings& settings, std::span<const PhotoRecord> photos, int g) {
+  const TextPageTexts& texts = kPageTexts;
+  const PhotoRecord& photo = photos[g];
+  const int photoCount = static_cast<int>(photos.size());
   std::string cell;
   if (settings.thumb_border_size == 0) {
-    cell = std::string(ThumbCellOpenLine) + std::string(PlainThumbCell);
+    cell = std::string(texts.thumb_cell_open_line) + std::string(texts.plain_thumb_cell);
   } else {
-    cell = FramedThumbnailCell(settings, photo, builder.PhotoCount(), kSharedThumbnailFrame,
-                               FramedThumbCell);
+    cell = FramedThumbnailCell(settings, photo, photoCount, texts.thumb_frames,
+                               texts.framed_thumb_cell);
   }
-  cell += ThumbCaptionLine;
+  cell += texts.caption_line;
   settings.values.PhotoTitle =
       ApplyTextLimit(photo.title, settings.text_limit, settings.text_limit_type);
   settings.ExpandPlaceholders(cell);
@@ -43,39 +43,40 @@ std::string PhotoCell(AlbumBuilder& builder, int g) {
 // Rows of `table_columns` cells from photo `first` on, `table_rows` at most.
 // The table ends at the album's last photo: its row gets neither empty cells
 // nor its closing line, and no row follows it.
-void WriteThumbnailTable(PageWriter& page, AlbumBuilder& builder, int first) {
-  const StyleSettings& settings = builder.settings;
-  const int photoCount = builder.PhotoCount();
+void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
+                         std::span<const PhotoRecord> photos, int first) {
+  const int photoCount = static_cast<int>(photos.size());
   int g = first;
   for (int row = 0; row < settings.table_rows; ++row) {
-    page.WriteLine(album::ThumbRowOpenLine);
+    page.WriteLine(kPageTexts.row_open_line);
     for (int column = 0; column < settings.table_columns; ++column) {
-      SetIndexCellValues(builder.settings.values, g);
+      SetIndexCellValues(settings.values, g);
       if (g >= photoCount) return;
-      page.WriteLine(PhotoCell(builder, g));
+      page.WriteLine(PhotoCell(settings, photos, g));
       ++g;
     }
     if (g >= photoCount) return;
-    page.WriteLine(album::ThumbRowCloseLine);
+    page.WriteLine(kPageTexts.row_close_line);
   }
 }
 
 }  // namespace
 
-void WriteIndexPage(AlbumBuilder& builder, const std::string& pagePath, int first, int /*end*/,
-                    int pageIndex, int pageCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    WriteTemplate(page, IndexPageTemplate, MarkerTest::AfterExpansion, kMarkerOrder,
+void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                    const std::string& pagePath, int first, int /*end*/, int pageIndex,
+                    int pageCount) {
+  WritePage(pagePath, settings, [&](PageWriter& page) {
+    WriteTemplate(page, kPageTexts.index_page_template, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {
                       case Marker::TableContent:
-                        WriteThumbnailTable(page, builder, first);
+                        WriteThumbnailTable(page, settings, photos, first);
                         break;
                       case Marker::Navigation:
-                        WriteNavigation(page, true, pageIndex, pageCount, false);
+                        WritePageNavigation(page, true, pageIndex, pageCount, false);
                         break;
                       default:
-                        WriteHeaderMarker(page, marker, kHeaderLines);
+                        WriteHeaderMarker(page, settings, marker, kPageTexts.header_lines);
                         break;
                     }
                   });

@@ -1,13 +1,11 @@
+#include "layouts/text/text_photo_page.h"
+
 #include <array>
-#include <string>
 
 #include "core/frames.h"
 #include "core/index_album_generator.h"
 #include "core/page_writer.h"
-#include "core/shared_lines.h"
-#include "core/shared_strings.h"
-#include "layouts/text/text_album.h"
-#include "layouts/text/text_blocks.h"
+#include "layouts/text/page_navigation.h"
 #include "layouts/text/text_lines.h"
 
 namespace album::text {
@@ -20,40 +18,30 @@ constexpr std::array kMarkerOrder = {
     Marker::HeaderPhotoTitle, Marker::TableMainImage,
 };
 
-// The main image frame: this layout's tops, the shared rest.
-constexpr FrameArrays kImageFrame = {
-    .top8 = ImageFrame8Top,
-    .bottom8 = album::ImageFrame8Bottom,
-    .top16 = ImageFrame16Top,
-    .left16 = album::ImageFrame16Left,
-    .right16 = album::ImageFrame16Right,
-    .bottom16 = album::ImageFrame16Bottom,
-};
-
 }  // namespace
 
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount) {
-  WritePage(pagePath, builder.settings, [&](PageWriter& page) {
-    StyleSettings& settings = builder.settings;
-    const PhotoRecord& photo = builder.photos[photoIndex];
+void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
+                    int photoIndex, int photoCount) {
+  const TextPageTexts& texts = kPageTexts;
+  WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoPageValues(settings.values, photoIndex, photo);
 
-    WriteTemplate(page, PhotoPageTemplate, MarkerTest::BeforeExpansion, kMarkerOrder,
-                  [&](Marker marker) {
-                    switch (marker) {
-                      case Marker::Navigation:
-                        WriteNavigation(page, false, photoIndex, photoCount, true);
-                        break;
-                      case Marker::TableMainImage:
-                        page.WriteLine(MainImageBlock(settings, photo, photoCount, kImageFrame,
-                                                      PlainImageCell, FramedImageCell));
-                        break;
-                      default:
-                        WriteHeaderMarker(page, marker, kHeaderLines);
-                        break;
-                    }
-                  });
+    WriteTemplate(
+        page, texts.photo_page_template, MarkerTest::BeforeExpansion, kMarkerOrder,
+        [&](Marker marker) {
+          switch (marker) {
+            case Marker::Navigation:
+              WritePageNavigation(page, false, photoIndex, photoCount, true);
+              break;
+            case Marker::TableMainImage:
+              page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
+                                            texts.plain_image_cell, texts.framed_image_cell));
+              break;
+            default:
+              WriteHeaderMarker(page, settings, marker, texts.header_lines);
+              break;
+          }
+        });
   });
 }
 

@@ -33,32 +33,11 @@ void StartVips() {
   });
 }
 
-std::string EscapeXml(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // Starts `program` with its standard output and error on the given
-// descriptors; 0 when it could not start.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err) {
+// descriptors, in a process group of its own when asked; 0 when it could
+// not start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int out, int err,
+            bool ownGroup = false) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -69,8 +48,16 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = 0;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int started =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return started == 0 ? pid : 0;
 }
@@ -99,6 +86,29 @@ long ResidentBytes(pid_t pid) {
 }
 
 }  // namespace
+
+std::string EscapeXml(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "album-test-XXXXXX").string();
@@ -158,6 +168,24 @@ int Wait(pid_t pid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return ExitCode(status);
+}
+
+// Waits for a child started in a process group of its own; one still running
+// after `limit` is killed with every process of its group, and gives -1.
+int WaitWithin(pid_t pid, std::chrono::seconds limit) {
+  if (pid == 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ended == pid ? ExitCode(status) : -1;
 }
 
 }  // namespace
@@ -294,10 +322,12 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
 }
 
 ProgramOutput RunProgramCapturingOutput(const std::string& program,
-                                        const std::vector<std::string>& args) {
+                                        const std::vector<std::string>& args,
+                                        std::optional<std::chrono::seconds> limit) {
   const Capture out;
   const Capture err;
-  const int exitCode = Wait(Spawn(program, args, out.fd(), err.fd()));
+  const int exitCode = limit ? WaitWithin(Spawn(program, args, out.fd(), err.fd(), true), *limit)
+                             : Wait(Spawn(program, args, out.fd(), err.fd()));
   return {exitCode, out.Text(), err.Text()};
 }
 

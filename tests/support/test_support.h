@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,14 +64,18 @@ class OneProcessorScope {
 // for a folder, "link to <target>" for a symbolic link.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
-// Runs a program and keeps everything it wrote to either stream.
+// Runs a program and keeps everything it wrote to either stream. With a
+// limit, the program runs in a process group of its own, and one still
+// running after `limit` is killed with every process it started (exit code
+// -1).
 struct ProgramOutput {
   int exit_code = -1;
   std::string out;
   std::string err;
 };
 ProgramOutput RunProgramCapturingOutput(const std::string& program,
-                                        const std::vector<std::string>& args);
+                                        const std::vector<std::string>& args,
+                                        std::optional<std::chrono::seconds> limit = {});
 
 // The id of a process that has ended: a child that exited and was reaped.
 int EndedProcessId();
@@ -99,6 +104,10 @@ std::string LaunchToken();
 std::string FixturePath(const std::string& relative);
 // Path of a real photo of the shared corpus, or empty when it is not there.
 std::string CorpusPhoto(const std::string& name);
+
+// `text` with "&", "<", ">" and the double quote written as entities, for
+// XML or HTML text and attribute values.
+std::string EscapeXml(const std::string& text);
 
 // A configuration file's content, built up in code.
 struct TestPhoto {

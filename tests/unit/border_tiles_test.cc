@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/album_builder.h"
 #include "core/border_masks.h"
 #include "tests/support/test_support.h"
 

@@ -161,9 +161,9 @@ TEST(WritePage, SkipsAPageThatCannotBeOpened) {
   TempDir dir;
   StyleSettings settings = PageStyle();
   bool ran = false;
-  WritePage(dir / "missing/page.htm", settings, [&](PageWriter& page) {
+  WritePage(dir / "missing/page.htm", settings, [&](PageWriter&) {
     ran = true;
-    page.settings().values.PhotoTitle = "changed";
+    settings.values.PhotoTitle = "changed";
   });
   EXPECT_FALSE(ran);
   EXPECT_EQ(settings, PageStyle());
@@ -192,7 +192,7 @@ TEST_P(OverflowTest, LeavesTheOldPageAndPutsThePageStateBack) {
   const StyleSettings before = settings;
   bool finished = false;
   WritePage(path, settings, [&](PageWriter& page) {
-    StyleSettings& s = page.settings();
+    StyleSettings& s = settings;
     s.values.PhotoTitle += " changed";
     s.values.PhotoIndex = "7";
     s.thumb_width = s.thumb_height = s.table_width = 11;

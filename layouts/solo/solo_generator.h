@@ -15,10 +15,4 @@ namespace album::solo {
 // `makeThumbnails` holds.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
-// Writes the page of photo `photoIndex` at `pagePath`; a page that cannot be
-// opened is skipped. Reads no photo but that one, so it may run as soon as
-// the photo is rendered.
-void WritePhotoPage(AlbumBuilder& builder, const std::string& pagePath, int photoIndex,
-                    int photoCount);
-
 }  // namespace album::solo

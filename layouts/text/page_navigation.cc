@@ -1,13 +1,13 @@
-#include "layouts/text/text_blocks.h"
+#include "layouts/text/page_navigation.h"
 
-#include "core/shared_lines.h"
 #include "core/text_navigation.h"
 #include "layouts/text/text_lines.h"
 
 namespace album::text {
 
-void WriteNavigation(PageWriter& page, bool indexPages, int current, int count, bool withBackLink) {
-  WriteTextNavigation(page, NavigationTexts,
+void WritePageNavigation(PageWriter& page, bool indexPages, int current, int count,
+                         bool withBackLink) {
+  WriteTextNavigation(page, kPageTexts.navigation,
                       {.index_pages = indexPages,
                        .current = current,
                        .count = count,

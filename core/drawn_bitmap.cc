@@ -1,0 +1,27 @@
+#include "core/drawn_bitmap.h"
+
+#include <new>
+
+#include "core/platform/imaging.h"
+
+namespace album {
+
+BitmapPixel OpaquePixel(int colorRef) {
+  return OpaqueColor(colorRef);
+}
+
+bool SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
+                              int width, int height, int quality) {
+  try {
+    Bitmap bitmap = Bitmap::FromPixels(width, height, pixels);
+    bitmap.FlipVertical();
+    SaveJpeg(bitmap, path, quality);
+    return true;
+  } catch (const ImagingError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace album
