@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/parallel_pass.h"
@@ -42,6 +43,15 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
   return alone;
 }
 
+// How many photos render at once. Each render keeps about one and a half
+// processors busy, the library encoding on a thread of its own while it
+// decodes on another: two renders for every three processors fill them,
+// where one for each only made them take turns (more processor time, more
+// memory, no sooner done).
+int PhotoWorkers() {
+  return std::max(1, (2 * UsableProcessorCount() + 1) / 3);
+}
+
 }  // namespace
 
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count,
@@ -61,7 +71,7 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count,
           },
       .thread_end = EndImagingOnThisThread,
   };
-  const int threads = UsableProcessorCount();
+  const int threads = PhotoWorkers();
   RunParallelPass(
       count, threads,
       threads > 1 ? PhotosRenderedAlone(builder, paths, count, pass) : std::vector<bool>(), steps);
