@@ -1,6 +1,6 @@
 // The photo loop that every generator runs: each photo's main image and
-// thumbnail, rendered on every processor the process may use, with the
-// files, records and pages a run on one thread gives.
+// thumbnail, rendered on the processors the process may use, with the
+// files, records and pages a run on one processor gives.
 #pragma once
 
 #include <functional>
@@ -38,8 +38,10 @@ struct PhotoPass {
 // Renders photos 0 ... count - 1 of `builder` into the images and thumbs
 // folders of `paths`: photo i's main image images/i.jpg, then its
 // thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
-// would, but several photos at once. The style values a render reads are
-// taken when the call begins: pages written meanwhile change none of them.
+// would, but several photos at once (two for every three processors the
+// process may use; one at a time on a single processor). The style values
+// a render reads are taken when the call begins: pages written meanwhile
+// change none of them.
 // A photo whose source is (or may be) a file the pass writes is rendered
 // in its turn: after every earlier photo and page, before any later render.
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass);
