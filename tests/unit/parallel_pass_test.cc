@@ -31,10 +31,20 @@ struct Log {
 
 TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
   constexpr int kCount = 60;
+  constexpr int kThreads = 4;
   Log log(kCount);
   std::vector<int> finished;
-  RunParallelPass(kCount, 4, {},
-                  {.work = [&](int i) { log.worked[i] = true; },
+  std::atomic<int> mostAtOnce = 0;
+  RunParallelPass(kCount, kThreads, {},
+                  {.work =
+                       [&](int i) {
+                         const int atOnce = ++log.running;
+                         int most = mostAtOnce;
+                         while (atOnce > most && !mostAtOnce.compare_exchange_weak(most, atOnce)) {
+                         }
+                         log.worked[i] = true;
+                         --log.running;
+                       },
                    .finish =
                        [&](int i) {
                          EXPECT_TRUE(log.worked[i]) << i;
@@ -44,6 +54,9 @@ TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
   std::vector<int> expected;
   for (int i = 0; i < kCount; ++i) expected.push_back(i);
   EXPECT_EQ(finished, expected);
+  // However many items there are, no more than the threads work at once:
+  // a long album holds only that many renders.
+  EXPECT_LE(mostAtOnce, kThreads);
 }
 
 TEST(ParallelPassTest, OneThreadWorksAndFinishesEachItemInTurnOnTheCallingThread) {
