@@ -165,8 +165,4 @@ void PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string
   }
 }
 
-void AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail) {
-  PhotoRenderer(settings).Render(photos[photoIndex], outPath, asThumbnail);
-}
-
 }  // namespace album

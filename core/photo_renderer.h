@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "core/album_builder.h"
-#include "core/platform/imaging.h"
+#include "core/photo_record.h"
+#include "core/style_settings.h"
 
 namespace album {
+
+struct ScaledDrawing;
 
 // The target tw x th of a render and the top-left source part cw x ch drawn
 // onto it.
