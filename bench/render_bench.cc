@@ -1,7 +1,8 @@
 // How rendering a photo compares with the bare work underneath it: the main
 // image against a plain libvips decode and JPEG encode of the same file at
-// the same quality, the thumbnail against the main image, and the peak
-// memory of one main-image render, measured in a process of its own, for
+// the same quality, the thumbnail (alone, or from the main image's decode)
+// against the main image, and the peak memory of one main-image render and
+// of a main image with its thumbnail, measured in a process of its own, for
 // the photo as it is and for a copy tagged as turned a quarter.
 //
 //   build/bench/album_bench [--photo PATH] [benchmark flags]
@@ -20,7 +21,9 @@
 #include <vector>
 #include <vips/vips8>
 
+#include "bench/measured_run.h"
 #include "core/album_builder.h"
+#include "core/photo_renderer.h"
 #include "core/platform/imaging.h"
 #include "core/platform/imaging_library.h"
 
@@ -183,6 +186,23 @@ void BM_ThumbnailOverMainImage(benchmark::State& state) {
       [&] { Builder().RenderPhoto(kPhoto, main, false); });
 }
 
+// What the thumbnail adds when it comes from the main image's decode.
+void BM_MainImageAndThumbnailOverMainImage(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  const std::string main = OutputFolder() / "main.jpg";
+  const std::string pairMain = OutputFolder() / "pair-main.jpg";
+  const std::string pairThumb = OutputFolder() / "pair-thumb.jpg";
+  const album::PhotoRenderer renderer(Builder().settings);
+  MeasureRatio(
+      state,
+      [&] {
+        album::PhotoRecord photo = Builder().photos[kPhoto];
+        renderer.RenderMainAndThumbnail(photo, pairMain, pairThumb,
+                                        album::ThumbnailSource::kMainImage);
+      },
+      [&] { Builder().RenderPhoto(kPhoto, main, false); });
+}
+
 void BM_TurnedMainImageOverMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   const std::string main = OutputFolder() / "main.jpg";
@@ -235,6 +255,14 @@ bool DoChildWork(const std::string& work, const std::string& photo, const std::s
     return true;
   }
   AddBenchPhoto(builder, photo);
+  if (work == "pair" || work == "turned-pair") {
+    // Main image and thumbnail from one decode, as the programs make them.
+    const std::string thumbnail = out + ".thumb.jpg";
+    album::PhotoRenderer(builder.settings)
+        .RenderMainAndThumbnail(builder.photos[0], out, thumbnail,
+                                album::ThumbnailSource::kMainImage);
+    return fs::exists(out) && fs::exists(thumbnail);
+  }
   builder.RenderPhoto(0, out, false);
   return fs::exists(out);
 }
@@ -276,6 +304,23 @@ void BM_PeakMemoryOfMainImage(benchmark::State& state) {
   ReportAgainstDecoded(state, "main", main, PhotoPath());
 }
 
+// A main image and its thumbnail from one decode: the thumbnail's sample
+// must not take the render past the bound, turned or not.
+void BM_PeakMemoryOfMainImageAndThumbnail(benchmark::State& state) {
+  if (PhotoMissing(state)) return;
+  long pair = 0, turnedPair = 0;
+  for (auto _ : state) {
+    pair = PeakMemoryOfChild("pair", PhotoPath());
+    turnedPair = PeakMemoryOfChild("turned-pair", TurnedPhotoPath());
+  }
+  if (pair == 0 || turnedPair == 0) {
+    state.SkipWithError("a measuring child failed");
+    return;
+  }
+  ReportAgainstDecoded(state, "pair", pair, PhotoPath());
+  ReportAgainstDecoded(state, "turned_pair", turnedPair, TurnedPhotoPath());
+}
+
 // The one main render that holds the decoded picture: a quarter turn.
 void BM_PeakMemoryOfTurnedMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
@@ -296,11 +341,19 @@ BENCHMARK(BM_MainImageOverBareDecodeEncode)
     ->UseRealTime()
     ->MinTime(3);
 BENCHMARK(BM_ThumbnailOverMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_MainImageAndThumbnailOverMainImage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(BM_TurnedMainImageOverMainImage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
 BENCHMARK(BM_PeakMemoryOfMainImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryOfMainImageAndThumbnail)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_PeakMemoryOfTurnedMainImage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -311,6 +364,9 @@ BENCHMARK(BM_PeakMemoryOfTurnedMainImage)
 int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0) {
     return RunChild(argv[2], argv[3], argv[4], argv[5]);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], album::bench::kMeasuredRunFlag) == 0) {
+    return album::bench::RunMeasured(argc - 2, argv + 2);
   }
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {

@@ -2,6 +2,7 @@
 
 #include "core/border_tiles.h"
 #include "core/configuration.h"
+#include "core/photo_renderer.h"
 #include "core/platform/imaging_library.h"
 
 namespace album {
@@ -12,6 +13,10 @@ AlbumBuilder::AlbumBuilder() {
 
 bool AlbumBuilder::LoadConfiguration(const std::string& configPath) {
   return album::LoadConfiguration(configPath, settings, photos);
+}
+
+void AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail) {
+  PhotoRenderer(settings).Render(photos[photoIndex], outPath, asThumbnail);
 }
 
 void AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {

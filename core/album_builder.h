@@ -31,8 +31,8 @@ class AlbumBuilder {
   // Writes photo `photoIndex` as a JPEG file: the main image at source size,
   // or the thumbnail in the configured box, both upright by the source's
   // EXIF orientation. Records the (upright) sizes in its record.
-  // Never reports failure: an image that cannot be made is simply missing.
-  // Defined in core/photo_renderer.cc.
+  // Never reports failure: an image that cannot be made is simply missing
+  // (core/photo_renderer.h).
   void RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail);
 
   // Writes frame tile `tile` (0 ... 15) of the configured style as a JPEG

@@ -135,6 +135,15 @@ void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo
   document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
 }
 
+int ResultDocument::AddPhotos(const std::vector<PhotoRecord>& photos) {
+  const int count = static_cast<int>(photos.size());
+  for (int i = 0; i < count; ++i) {
+    if (!AddPhoto()) return i;
+    SetPhotoAttributes(i, photos[i]);
+  }
+  return count;
+}
+
 bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
   return WriteStyle(document_, style) && document_.Save(outputPath);
 }

@@ -42,6 +42,11 @@ class ResultDocument {
   // not reported here: it leaves the document failed, so the next AddPhoto
   // or Finish fails.
   void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
+  // AddPhoto and SetPhotoAttributes for each of `photos` in turn, as far as
+  // AddPhoto succeeds: the number of elements appended. They read nothing
+  // that rendering changes, so a generator learns first how far its photo
+  // loop gets.
+  int AddPhotos(const std::vector<PhotoRecord>& photos);
   // Appends the style element and saves the file.
   bool Finish(const StyleSettings& style, const std::string& outputPath);
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/album_generation.h"
+#include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 
@@ -46,18 +47,20 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
 
-  for (int i = 0; i < photoCount; ++i) {
-    if (!result.AddPhoto()) return false;
-    const std::string mainImage = paths.NumberedImage(kImagesFolder, i);
-    const std::string thumbnail = paths.NumberedImage(kThumbsFolder, i);
-    const std::string page = paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount));
-    builder.RenderPhoto(i, mainImage, false);
-    // The thumbnail is scaled from the main image just written.
-    builder.photos[i].SetPath(mainImage);
-    if (makeThumbnails) builder.RenderPhoto(i, thumbnail, true);
-    layout.write_photo_page(builder.settings, builder.photos[i], page, i, photoCount);
-    result.SetPhotoAttributes(i, builder.photos[i]);
-  }
+  // The photo loop's elements, main images, thumbnails (scaled from the
+  // main images) and pages, as far as the elements go.
+  const int reached = result.AddPhotos(builder.photos);
+  RenderPhotos(builder, paths, reached,
+               {.thumbnails = makeThumbnails,
+                .thumbnail_source = ThumbnailSource::kMainImage,
+                .page_folders = {{paths.Folder(kPagesFolder), PageFolder::Names::kNumbered}},
+                .rendered = [&](int i) {
+                  layout.write_photo_page(
+                      builder.settings, builder.photos[i],
+                      paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount)), i,
+                      photoCount);
+                }});
+  if (reached < photoCount) return false;
 
   if (!result.Finish(builder.settings, outputPath)) return false;
 

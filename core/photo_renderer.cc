@@ -1,10 +1,13 @@
+#include "core/photo_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 
-#include "core/album_builder.h"
 #include "core/platform/imaging.h"
+#include "core/platform/shrunk_picture.h"
 
 namespace album {
 namespace {
@@ -17,14 +20,6 @@ int Truncate(double value) {
   if (std::isnan(value)) return 0;
   return static_cast<int>(std::trunc(std::clamp(value, kLowest, kHighest)));
 }
-
-// The target tw x th and the top-left source part cw x ch drawn onto it.
-struct Placement {
-  int targetWidth;
-  int targetHeight;
-  int cropWidth;
-  int cropHeight;
-};
 
 enum ThumbType { kStretch = 0, kFit = 1, kFill = 2 };
 
@@ -54,38 +49,119 @@ bool HasBackgroundRing(int thumbStyle) {
   return FrameStyle(thumbStyle).HasBackgroundRing();
 }
 
+// A main image shows the whole source at its own size.
+Placement MainPlacement(int thumbType, const SourceImage& source) {
+  return PlaceInBox(thumbType, source.width(), source.height(), source.width(), source.height());
+}
+
+// A sample of a width x height picture for the thumbnail `drawing`; none
+// when shrinking first would not help (the thumbnail is then rendered
+// alone) or the sample cannot be held.
+std::unique_ptr<ShrunkPicture> SampleFor(const ScaledDrawing& drawing, int width, int height) {
+  const int factor = ShrinkFactorFor(drawing);
+  if (factor < 2 || drawing.cropWidth <= 0 || drawing.cropHeight <= 0) return nullptr;
+  try {
+    return std::make_unique<ShrunkPicture>(width, height, factor);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
-void AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail) {
-  PhotoRecord& photo = photos[photoIndex];
+PhotoRenderer::PhotoRenderer(const StyleSettings& settings)
+    : thumb_width_(settings.thumb_width),
+      thumb_height_(settings.thumb_height),
+      thumb_type_(settings.thumb_type),
+      thumb_style_(settings.thumb_style),
+      thumb_back_color_(settings.thumb_back_color),
+      photo_quality_(settings.photo_quality) {}
+
+ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
+  return {.width = placement.targetWidth,
+          .height = placement.targetHeight,
+          .cropWidth = placement.cropWidth,
+          .cropHeight = placement.cropHeight,
+          .background = OpaqueColor(thumb_back_color_),
+          .ring = HasBackgroundRing(thumb_style_)};
+}
+
+int PhotoRenderer::Quality() const {
+  return std::max(photo_quality_, kPhotoQualityFloor);
+}
+
+Placement PhotoRenderer::ThumbnailPlacement(PhotoRecord& photo, int width, int height) const {
+  const Placement placement = PlaceInBox(thumb_type_, width, height, thumb_width_, thumb_height_);
+  // Recorded before anything is drawn: the pages use it even when no file
+  // comes of it.
+  photo.thumb_width = placement.targetWidth;
+  photo.thumb_height = placement.targetHeight;
+  return placement;
+}
+
+void PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const {
   try {
     const SourceImage source = SourceImage::Open(photo.path);
-    int boxWidth = source.width();
-    int boxHeight = source.height();
+    Placement placement{};
     if (asThumbnail) {
-      boxWidth = settings.thumb_width;
-      boxHeight = settings.thumb_height;
+      placement = ThumbnailPlacement(photo, source.width(), source.height());
     } else {
       photo.image_width = source.width();
       photo.image_height = source.height();
+      placement = MainPlacement(thumb_type_, source);
     }
-    const Placement placement =
-        PlaceInBox(settings.thumb_type, source.width(), source.height(), boxWidth, boxHeight);
-    if (asThumbnail) {
-      // Recorded before anything is drawn: the pages use it even when no
-      // file comes of it.
-      photo.thumb_width = placement.targetWidth;
-      photo.thumb_height = placement.targetHeight;
-    }
-    const ScaledDrawing drawing{.width = placement.targetWidth,
-                                .height = placement.targetHeight,
-                                .cropWidth = placement.cropWidth,
-                                .cropHeight = placement.cropHeight,
-                                .background = OpaqueColor(settings.thumb_back_color),
-                                .ring = HasBackgroundRing(settings.thumb_style)};
-    SaveScaledJpeg(source, drawing, outPath, std::max(settings.photo_quality, kPhotoQualityFloor));
+    SaveScaledJpeg(source, Drawing(placement), outPath, Quality());
   } catch (const std::exception&) {
     // The caller sees only a missing file; the sizes recorded so far stay.
+  }
+}
+
+void PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
+                                           const std::string& thumbnailPath,
+                                           ThumbnailSource source) const {
+  const bool wantsThumbnail = !thumbnailPath.empty();
+  std::unique_ptr<ShrunkPicture> sample;
+  ScaledDrawing thumbnail;
+  bool mainWritten = false;
+  try {
+    const SourceImage image = SourceImage::Open(photo.path);
+    photo.image_width = image.width();
+    photo.image_height = image.height();
+    const ScaledDrawing main = Drawing(MainPlacement(thumb_type_, image));
+    if (wantsThumbnail) {
+      // The main image has the source's size, so both thumbnail sources
+      // place alike. Recorded only once the thumbnail's own turn comes.
+      thumbnail = Drawing(
+          PlaceInBox(thumb_type_, image.width(), image.height(), thumb_width_, thumb_height_));
+      sample = SampleFor(thumbnail, image.width(), image.height());
+    }
+    if (sample) {
+      SaveScaledJpeg(image, main, mainPath, Quality(), *sample,
+                     source == ThumbnailSource::kMainImage ? SamplePoint::kAsWritten
+                                                           : SamplePoint::kUnderRing);
+    } else {
+      SaveScaledJpeg(image, main, mainPath, Quality());
+    }
+    mainWritten = true;
+  } catch (const std::exception&) {
+    // As Render: a missing file, the sizes recorded so far.
+  }
+  if (source == ThumbnailSource::kMainImage) photo.SetPath(mainPath);
+  if (!wantsThumbnail) return;
+
+  // Scaled from the main image, the thumbnail is scaled from whatever file
+  // stands at its path when none was written now.
+  const bool sampled = sample != nullptr && sample->complete() &&
+                       (mainWritten || source == ThumbnailSource::kSource);
+  if (!sampled) {
+    Render(photo, thumbnailPath, true);
+    return;
+  }
+  ThumbnailPlacement(photo, photo.image_width, photo.image_height);
+  try {
+    SaveScaledJpeg(*sample, thumbnail, thumbnailPath, Quality());
+  } catch (const std::exception&) {
+    // A missing file; the size stays recorded.
   }
 }
 

@@ -18,4 +18,9 @@ constexpr bool IsAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// A..Z as a..z; every other byte as it is.
+constexpr char ToAsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace album

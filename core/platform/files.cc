@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -107,7 +108,8 @@ bool ProcessHasEnded(pid_t process) {
 // Creates a file beside `path` that no one else has, so nothing can be
 // overwritten by accident; the mode follows the umask like any new file.
 UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
-  static unsigned counter = 0;
+  // Photos are written from several threads at once.
+  static std::atomic<unsigned> counter = 0;
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     name = TemporaryName(path, getpid(), counter++);
@@ -190,13 +192,24 @@ bool CanReplaceFile(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view content) {
+  return ReplaceFileWith(path, [content](int fd) { return WriteAll(fd, content); });
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write) {
   std::string temporary;
   UniqueFd fd = CreateTemporaryBeside(path, temporary);
   if (!fd) return false;
-  const bool written = WriteAll(fd.get(), content);
-  if (fd.Close() && written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  (void)unlink(temporary.c_str());
-  return false;
+  // Gone unless renamed, however the writing ends.
+  struct Unlinked {
+    const std::string& name;
+    bool kept = false;
+    ~Unlinked() {
+      if (!kept) (void)unlink(name.c_str());
+    }
+  } unlinked{temporary};
+  const bool written = write(fd.get());
+  if (fd.Close() && written && rename(temporary.c_str(), path.c_str()) == 0) unlinked.kept = true;
+  return unlinked.kept;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {

@@ -2,6 +2,7 @@
 // replacing files whole.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ bool CanReplaceFile(const std::string& path);
 // `path`, so the file is replaced whole or left as it was: a failure leaves
 // no partial or stray file behind.
 bool ReplaceFile(const std::string& path, std::string_view content);
+
+// ReplaceFile with the content that `write` puts into the new file's open
+// descriptor; when it returns false or throws, `path` stays as it was.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
 
 // Removes from `folder` the temporary files that ReplaceFile made in a
 // process that has ended without cleaning up (killed while it wrote).

@@ -4,17 +4,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <new>
 #include <utility>
 #include <vips/vips8>
 
 #include "core/platform/files.h"
 #include "core/platform/imaging_library.h"
+#include "core/platform/shrunk_picture.h"
 
 namespace album {
 
@@ -70,24 +71,21 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
-// Encoded bytes owned by the image library, released when the owner goes.
-struct BlobRelease {
-  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
-};
-using EncodedBytes = std::unique_ptr<VipsBlob, BlobRelease>;
-
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
+// The encoder writes straight into the new file: a buffer of the whole
+// JPEG would cost a copy and a growing allocation for every photo.
 void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
-  // A source's metadata (an orientation above all) must not change how the
-  // pixels are shown, so none is written.
-  const EncodedBytes bytes(image.jpegsave_buffer(
-      VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true)));
-  const VipsArea* area = VIPS_AREA(bytes.get());
-  if (!ReplaceFile(path, std::string_view(static_cast<const char*>(area->data), area->length))) {
-    throw ImagingError("cannot write " + path);
-  }
+  const bool written = ReplaceFileWith(path, [&](int fd) {
+    // A source's metadata (an orientation above all) must not change how
+    // the pixels are shown, so none is written.
+    image.jpegsave_target(
+        vips::VTarget::new_to_descriptor(fd),
+        VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
+    return true;
+  });
+  if (!written) throw ImagingError("cannot write " + path);
 }
 
 // Opens the file through a byte source, so its name is never read as
@@ -192,18 +190,6 @@ VImage Upright(VImage image, int orientation) {
     default:
       return image.rot(VIPS_ANGLE_D270);
   }
-}
-
-// The largest factor a JPEG can be shrunk by while it is decoded that still
-// leaves at least the target's pixels in the cropped part.
-int DecodeShrink(const ScaledDrawing& drawing, bool canShrink) {
-  if (!canShrink) return 1;
-  const double factor = std::min(static_cast<double>(drawing.cropWidth) / drawing.width,
-                                 static_cast<double>(drawing.cropHeight) / drawing.height);
-  for (const int shrink : {8, 4, 2}) {
-    if (factor >= shrink) return shrink;
-  }
-  return 1;
 }
 
 // Exactly width x height: resampling may round a side one pixel off, so the
@@ -382,34 +368,165 @@ SourceImage SourceImage::Open(const std::string& path) {
   });
 }
 
+int ShrinkFactorFor(const ScaledDrawing& drawing) {
+  if (drawing.width <= 0 || drawing.height <= 0) return 1;
+  const double factor = std::min(static_cast<double>(drawing.cropWidth) / drawing.width,
+                                 static_cast<double>(drawing.cropHeight) / drawing.height);
+  for (const int shrink : {8, 4, 2}) {
+    if (factor >= shrink) return shrink;
+  }
+  return 1;
+}
+
+namespace {
+
+// The top-left crop of `drawing`, measured in a picture shrunk by `shrink`
+// (x maps to x / shrink), scaled onto the drawing's whole size.
+VImage ScaledCrop(VImage picture, int shrink, const ScaledDrawing& drawing) {
+  const double cropWidth = static_cast<double>(drawing.cropWidth) / shrink;
+  const double cropHeight = static_cast<double>(drawing.cropHeight) / shrink;
+  const int keptWidth = std::min(static_cast<int>(std::ceil(cropWidth)), picture.width());
+  const int keptHeight = std::min(static_cast<int>(std::ceil(cropHeight)), picture.height());
+  if (keptWidth != picture.width() || keptHeight != picture.height()) {
+    picture = picture.extract_area(0, 0, keptWidth, keptHeight);
+  }
+  const double scaleX = drawing.width / cropWidth;
+  const double scaleY = drawing.height / cropHeight;
+  if (scaleX != 1.0 || scaleY != 1.0) {
+    picture = picture.resize(scaleX, VImage::option()->set("vscale", scaleY));
+  }
+  return ExactSize(picture, drawing.width, drawing.height);
+}
+
+bool HasNoCrop(const ScaledDrawing& drawing) {
+  return drawing.cropWidth <= 0 || drawing.cropHeight <= 0;
+}
+
+// Where a main image's rows go on their way to the encoder: into a sample,
+// before or after the ring is painted on them.
+struct SampleTap {
+  ShrunkPicture* sample;
+  SamplePoint point;
+  bool ring;
+  std::array<VipsPel, 3> ringColor;
+};
+
+void PaintRing(VipsRegion* region, int width, int height, const std::array<VipsPel, 3>& color) {
+  const VipsRect sides[] = {
+      {0, 0, width, 1}, {0, height - 1, width, 1}, {0, 0, 1, height}, {width - 1, 0, 1, height}};
+  for (const VipsRect& side : sides) {
+    VipsRect part;
+    vips_rect_intersectrect(&region->valid, &side, &part);
+    if (!vips_rect_isempty(&part)) vips_region_paint_pel(region, &part, color.data());
+  }
+}
+
+void AddToSample(ShrunkPicture& sample, const VipsRegion* region) {
+  const VipsRect& area = region->valid;
+  sample.Add(area.left, area.top, area.width, area.height,
+             VIPS_REGION_ADDR(region, area.left, area.top), VIPS_REGION_LSKIP(region));
+}
+
+// Passes the picture on unchanged (with the ring painted, when asked) and
+// shows each part to the sample.
+int GenerateTapped(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
+                   gboolean* /*stop*/) {
+  auto* in = static_cast<VipsRegion*>(sequence);
+  const SampleTap& tap = *static_cast<const SampleTap*>(state);
+  const VipsRect& area = out->valid;
+  if (vips_region_prepare(in, &area) != 0) return -1;
+  if (tap.point == SamplePoint::kUnderRing) AddToSample(*tap.sample, in);
+  if (tap.ring) {
+    vips_region_copy(in, out, &area, area.left, area.top);
+    PaintRing(out, out->im->Xsize, out->im->Ysize, tap.ringColor);
+  } else if (vips_region_region(out, in, &area, area.left, area.top) != 0) {
+    return -1;
+  }
+  if (tap.point == SamplePoint::kAsWritten) AddToSample(*tap.sample, out);
+  return 0;
+}
+
+// `picture` (8-bit, three bands) as the encoder reads it through `tap`,
+// which must outlive every evaluation of the result.
+VImage Tapped(const VImage& picture, const SampleTap& tap) {
+  if (picture.bands() != 3 || picture.format() != VIPS_FORMAT_UCHAR ||
+      picture.width() != tap.sample->picture_width() ||
+      picture.height() != tap.sample->picture_height()) {
+    throw ImagingError("the sample does not fit the picture");
+  }
+  VipsImage* in = picture.get_image();
+  VipsImage* out = vips_image_new();
+  if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+      vips_image_generate(out, vips_start_one, GenerateTapped, vips_stop_one, in,
+                          const_cast<SampleTap*>(&tap)) != 0) {
+    g_object_unref(out);
+    throw vips::VError();
+  }
+  // The picture lives as long as the image that reads it.
+  g_object_ref(in);
+  vips_object_local(out, in);
+  return VImage(out);
+}
+
+// The sample's cells as an image over its memory, which must outlive it.
+VImage SampleImage(const ShrunkPicture& sample) {
+  const std::span<const std::uint8_t> pixels = sample.pixels();
+  // The library only reads the pixels, never writes them.
+  return AsSrgb(VImage::new_from_memory(const_cast<std::uint8_t*>(pixels.data()), pixels.size(),
+                                        sample.columns(), sample.rows(), 3, VIPS_FORMAT_UCHAR));
+}
+
+std::array<VipsPel, 3> RgbBytes(std::uint32_t color) {
+  return {static_cast<VipsPel>((color >> 16) & 0xFF), static_cast<VipsPel>((color >> 8) & 0xFF),
+          static_cast<VipsPel>(color & 0xFF)};
+}
+
+}  // namespace
+
+// Reads what the header keeps of a source: how to decode it.
+class SourceDrawing {
+ public:
+  // The source's pixels drawn for `drawing`, before any ring.
+  static VImage Draw(const SourceImage& source, const ScaledDrawing& drawing) {
+    if (HasNoCrop(drawing)) return PlainImage(drawing.width, drawing.height, drawing.background);
+    const int shrink = source.shrinks_while_decoding_ ? ShrinkFactorFor(drawing) : 1;
+    // Shrunk while decoding, then turned: the crop is measured in the
+    // upright picture.
+    const VImage picture = Upright(
+        OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background), source.orientation_);
+    return ScaledCrop(picture, shrink, drawing);
+  }
+};
+
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality) {
   CheckSize(drawing.width, drawing.height);
   Guarded([&] {
-    VImage picture;
-    if (drawing.cropWidth <= 0 || drawing.cropHeight <= 0) {
-      picture = PlainImage(drawing.width, drawing.height, drawing.background);
-    } else {
-      const int shrink = DecodeShrink(drawing, source.shrinks_while_decoding_);
-      // Shrunk while decoding, then turned: the crop below is measured in
-      // the upright picture.
-      picture = Upright(OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background),
-                        source.orientation_);
-      // The crop measured in the pixels decoded: a shrunk JPEG maps x to x / shrink.
-      const double cropWidth = static_cast<double>(drawing.cropWidth) / shrink;
-      const double cropHeight = static_cast<double>(drawing.cropHeight) / shrink;
-      const int keptWidth = std::min(static_cast<int>(std::ceil(cropWidth)), picture.width());
-      const int keptHeight = std::min(static_cast<int>(std::ceil(cropHeight)), picture.height());
-      if (keptWidth != picture.width() || keptHeight != picture.height()) {
-        picture = picture.extract_area(0, 0, keptWidth, keptHeight);
-      }
-      const double scaleX = drawing.width / cropWidth;
-      const double scaleY = drawing.height / cropHeight;
-      if (scaleX != 1.0 || scaleY != 1.0) {
-        picture = picture.resize(scaleX, VImage::option()->set("vscale", scaleY));
-      }
-      picture = ExactSize(picture, drawing.width, drawing.height);
-    }
+    VImage picture = SourceDrawing::Draw(source, drawing);
+    if (drawing.ring) picture = WithRing(picture, drawing.background);
+    WriteJpeg(picture, path, quality);
+  });
+}
+
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                    const std::string& path, int quality, ShrunkPicture& sample,
+                    SamplePoint point) {
+  CheckSize(drawing.width, drawing.height);
+  const SampleTap tap{.sample = &sample,
+                      .point = point,
+                      .ring = drawing.ring,
+                      .ringColor = RgbBytes(drawing.background)};
+  Guarded([&] { WriteJpeg(Tapped(SourceDrawing::Draw(source, drawing), tap), path, quality); });
+}
+
+void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
+                    const std::string& path, int quality) {
+  CheckSize(drawing.width, drawing.height);
+  if (!sample.complete()) throw ImagingError("the sample misses part of the picture");
+  Guarded([&] {
+    VImage picture = HasNoCrop(drawing)
+                         ? PlainImage(drawing.width, drawing.height, drawing.background)
+                         : ScaledCrop(SampleImage(sample), sample.factor(), drawing);
     if (drawing.ring) picture = WithRing(picture, drawing.background);
     WriteJpeg(picture, path, quality);
   });

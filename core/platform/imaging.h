@@ -12,6 +12,8 @@
 
 namespace album {
 
+class ShrunkPicture;
+
 // Any failure of an image operation: a file that cannot be decoded or
 // written, a size that cannot be held, no encoder.
 class ImagingError : public std::runtime_error {
@@ -120,8 +122,7 @@ class SourceImage {
   int orientation_;
   bool shrinks_while_decoding_;
 
-  friend void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
-                             const std::string& path, int quality);
+  friend class SourceDrawing;
 };
 
 // Renders `drawing` and saves it as SaveJpeg does; the crop is the top-left
@@ -133,6 +134,28 @@ class SourceImage {
 // or less, the picture would hold more than kMaxImagePixels, or decoding or
 // writing fails.
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                    const std::string& path, int quality);
+
+// The largest factor (8, 4 or 2) by which a picture can be shrunk before it
+// is scaled for `drawing` with no fewer pixels than the drawing shows of it;
+// 1 when none can.
+int ShrinkFactorFor(const ScaledDrawing& drawing);
+
+// Which pixels of a main image its thumbnail is made from: those the JPEG
+// file gets, ring included, or those under the ring (the source's own).
+enum class SamplePoint { kAsWritten, kUnderRing };
+
+// SaveScaledJpeg that also adds every row of the picture, at `point`, to
+// `sample` on its way to the encoder (one pass of the decoder feeds both).
+// The sample is complete only when the whole picture was drawn.
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
+                    const std::string& path, int quality, ShrunkPicture& sample, SamplePoint point);
+
+// Renders `drawing` from a complete sample of the picture, as SaveScaledJpeg
+// renders it from a source shrunk while decoding by the sample's factor, and
+// saves it the same way. Throws ImagingError as that does, and when the
+// sample is not complete.
+void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
                     const std::string& path, int quality);
 
 // The image encoders this layer offers, found by MIME type.

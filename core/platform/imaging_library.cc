@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "core/platform/allocator.h"
+
 namespace album {
 namespace {
 
@@ -31,12 +33,21 @@ void SilenceMessages() {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
+    SetUpAllocator();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
     // A run renders each file once; a cache of finished operations would
     // only hold memory and open files.
     vips_cache_set_max(0);
+    // Photos render side by side on threads of our own, each on one
+    // library thread, so those never multiply past the processors; and a
+    // file's bytes then never hang on how many processors there are.
+    vips_concurrency_set(1);
   });
+}
+
+void EndImagingOnThisThread() {
+  vips_thread_shutdown();
 }
 
 }  // namespace album

@@ -8,4 +8,8 @@ namespace album {
 // operation then simply writes no file.
 void StartImagingLibrary();
 
+// Frees what the library keeps for the calling thread; a thread of our own
+// that used it calls this before it ends.
+void EndImagingOnThisThread();
+
 }  // namespace album

@@ -1,6 +1,7 @@
 #include "layouts/solo/solo_generator.h"
 
 #include "core/album_generation.h"
+#include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "layouts/solo/solo_page.h"
@@ -15,15 +16,17 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
 
-  for (int i = 0; i < photoCount; ++i) {
-    if (!result.AddPhoto()) return false;
-    // Both images come from the source; its path stays as loaded.
-    builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
-    builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
-    WritePhotoPage(builder.settings, builder.photos[i],
-                   paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
-    result.SetPhotoAttributes(i, builder.photos[i]);
-  }
+  // Elements, both images from the source (its path stays as loaded) and
+  // each page right after its photo, as far as the elements go.
+  const int reached = result.AddPhotos(builder.photos);
+  RenderPhotos(builder, paths, reached,
+               {.thumbnail_source = ThumbnailSource::kSource,
+                .page_folders = {{paths.root(), PageFolder::Names::kIndexPages}},
+                .rendered = [&](int i) {
+                  WritePhotoPage(builder.settings, builder.photos[i],
+                                 paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
+                }});
+  if (reached < photoCount) return false;
 
   // The pages change no style value, so the style is saved as loaded.
   return result.Finish(builder.settings, outputPath);

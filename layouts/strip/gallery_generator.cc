@@ -1,6 +1,7 @@
 #include "layouts/strip/gallery_generator.h"
 
 #include "core/album_generation.h"
+#include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 
@@ -18,12 +19,12 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   if (!BeginAlbum(builder, paths, result)) return false;
   const int photoCount = builder.PhotoCount();
 
-  for (int i = 0; i < photoCount; ++i) {
-    if (!result.AddPhoto()) return false;
-    builder.RenderPhoto(i, paths.NumberedImage(kImagesFolder, i), false);
-    builder.RenderPhoto(i, paths.NumberedImage(kThumbsFolder, i), true);
-    result.SetPhotoAttributes(i, builder.photos[i]);
-  }
+  // The photo pass: elements, main images and thumbnails, as far as the
+  // elements go; no page is written while photos render.
+  const int reached = result.AddPhotos(builder.photos);
+  RenderPhotos(builder, paths, reached,
+               {.thumbnail_source = ThumbnailSource::kSource, .page_folders = {}, .rendered = {}});
+  if (reached < photoCount) return false;
 
   // Only now: a page shows its neighbours' thumbnails and their sizes, and
   // the pages change the thumbnail box the renderer reads.

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -269,6 +270,77 @@ class Capture {
 
 }  // namespace
 
+namespace {
+
+// The first processor of the calling thread's affinity mask, alone.
+cpu_set_t OneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    throw std::runtime_error("sched_getaffinity failed");
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  return one;
+}
+
+}  // namespace
+
+int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const cpu_set_t one = OneProcessor();
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only system calls between fork and exec: the test process has threads.
+    if (sched_setaffinity(0, sizeof one, &one) != 0 || dup2(devNull, STDOUT_FILENO) < 0) _exit(127);
+    execve(program.c_str(), argv.data(), environ);
+    _exit(127);
+  }
+  close(devNull);
+  return Wait(pid < 0 ? 0 : pid);
+}
+
+OneProcessorScope::OneProcessorScope() {
+  if (sched_getaffinity(0, sizeof(cpu_set_t), &saved_) != 0) {
+    throw std::runtime_error("sched_getaffinity failed");
+  }
+  const cpu_set_t one = OneProcessor();
+  if (sched_setaffinity(0, sizeof one, &one) != 0) {
+    throw std::runtime_error("sched_setaffinity failed");
+  }
+}
+
+OneProcessorScope::~OneProcessorScope() {
+  (void)sched_setaffinity(0, sizeof(cpu_set_t), &saved_);
+}
+
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "folder";
+    } else {
+      contents[name] = ReadFile(entry.path().string());
+    }
+  }
+  return contents;
+}
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   return Wait(SpawnQuietly(program, args));
 }
@@ -372,6 +444,21 @@ void WriteSolidImage(const std::string& path, int width, int height, int r, int 
                                       static_cast<double>(b)})
           .cast(VIPS_FORMAT_UCHAR);
   image.write_to_file(path.c_str());
+}
+
+void WritePatternImage(const std::string& path, int width, int height) {
+  StartVips();
+  const vips::VImage xy = vips::VImage::xyz(width, height);
+  const vips::VImage x = xy[0];
+  const vips::VImage y = xy[1];
+  // Gradients across and down, and fine diagonal stripes that any shift or
+  // change of scale shows.
+  const vips::VImage stripes = ((x + y) % 16) * 16;
+  x.linear(255.0 / width, 0)
+      .bandjoin(y.linear(255.0 / height, 0))
+      .bandjoin(stripes)
+      .cast(VIPS_FORMAT_UCHAR)
+      .write_to_file(path.c_str());
 }
 
 void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g, int b) {

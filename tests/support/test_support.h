@@ -2,6 +2,8 @@
 // writing configurations and making or decoding small images.
 #pragma once
 
+#include <sched.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -55,6 +57,25 @@ std::string ProgramPath(const std::string& name);
 // Runs a program with the given arguments, silently; returns its exit code
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs a program as RunProgram does, on one processor only: the first one
+// this process may use (the child's affinity mask is set before it starts).
+int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args);
+// Confines the calling thread, and the threads it starts, to one processor
+// while it lives.
+class OneProcessorScope {
+ public:
+  OneProcessorScope();
+  ~OneProcessorScope();
+  OneProcessorScope(const OneProcessorScope&) = delete;
+  OneProcessorScope& operator=(const OneProcessorScope&) = delete;
+
+ private:
+  cpu_set_t saved_;
+};
+// Everything under `folder` by path relative to it: a file's bytes, "folder"
+// for a folder, "link to <target>" for a symbolic link.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
+
 // Runs a program and keeps everything it wrote to either stream. With a
 // limit, the program runs in a process group of its own, and one still
 // running after `limit` is killed with every process it started (exit code
@@ -124,6 +145,9 @@ std::map<std::string, std::string> DefaultStyleWith(
 // A solid colour image (r, g, b) of w x h pixels; the format follows the
 // file ending (.jpg, .png, ...).
 void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b);
+// A picture of w x h pixels with gradients and fine stripes, so that every
+// change of scale or position shows; the format follows the file ending.
+void WritePatternImage(const std::string& path, int width, int height);
 // An RGBA PNG: the left half opaque (r, g, b), the right half transparent.
 void WriteHalfTransparentPng(const std::string& path, int width, int height, int r, int g, int b);
 // Re-saves the image at `in` as a JPEG at `out` (quality 100) whose EXIF

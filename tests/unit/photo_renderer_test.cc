@@ -1,5 +1,9 @@
+#include "core/photo_renderer.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -432,6 +436,224 @@ INSTANTIATE_TEST_SUITE_P(EveryOrientation, OrientedSourceTest, testing::ValuesIn
                          [](const testing::TestParamInfo<OrientationCase>& info) {
                            return "Orientation" + std::to_string(info.param.orientation);
                          });
+
+// A main image and thumbnail from one decode against the two renders they
+// stand for.
+PhotoRecord PhotoAt(const std::string& path) {
+  PhotoRecord photo;
+  photo.path = path;
+  return photo;
+}
+
+struct PairCase {
+  const char* name;
+  ThumbnailSource source;
+  int thumbType;
+  int thumbStyle;
+  int boxWidth, boxHeight;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const PairCase kPairCases[] = {
+    {"FromMainImageFitWithRing", ThumbnailSource::kMainImage, 1, 9, 160, 120},
+    {"FromMainImageFill", ThumbnailSource::kMainImage, 2, 1, 90, 100},
+    {"FromSourceStretchWithRing", ThumbnailSource::kSource, 0, 12, 200, 90},
+    {"FromSourceFit", ThumbnailSource::kSource, 1, 0, 120, 120},
+    {"NearlyAsBigAsThePicture", ThumbnailSource::kSource, 1, 9, 700, 700},
+};
+
+class PairedRenderTest : public testing::TestWithParam<PairCase> {
+ protected:
+  PairedRenderTest() {
+    builder_.settings.photo_quality = 90;
+    builder_.settings.thumb_back_color = 0x00FF00;
+    builder_.settings.thumb_type = GetParam().thumbType;
+    builder_.settings.thumb_style = GetParam().thumbStyle;
+    builder_.settings.thumb_width = GetParam().boxWidth;
+    builder_.settings.thumb_height = GetParam().boxHeight;
+  }
+
+  // Two renders as the generators made them before: the main image, then
+  // the thumbnail from the main image or from the source.
+  PhotoRecord RenderTwice(const std::string& source, const std::string& prefix) {
+    PhotoRecord photo = PhotoAt(source);
+    const PhotoRenderer renderer(builder_.settings);
+    renderer.Render(photo, dir_ / (prefix + "main.jpg"), false);
+    if (GetParam().source == ThumbnailSource::kMainImage) photo.path = dir_ / (prefix + "main.jpg");
+    renderer.Render(photo, dir_ / (prefix + "thumb.jpg"), true);
+    return photo;
+  }
+
+  PhotoRecord RenderPaired(const std::string& source, const std::string& mainPath,
+                           const std::string& thumbPath) {
+    PhotoRecord photo = PhotoAt(source);
+    PhotoRenderer(builder_.settings)
+        .RenderMainAndThumbnail(photo, mainPath, thumbPath, GetParam().source);
+    return photo;
+  }
+
+  // The pair and the two renders of `source`: the same records and main
+  // image, thumbnails of the same size whose pixels differ by rounding.
+  void ExpectLikeTwoRenders(const std::string& source) {
+    const PhotoRecord twice = RenderTwice(source, "twice-");
+    const PhotoRecord paired = RenderPaired(source, dir_ / "main.jpg", dir_ / "thumb.jpg");
+
+    EXPECT_EQ(paired.path,
+              GetParam().source == ThumbnailSource::kMainImage ? dir_ / "main.jpg" : source);
+    EXPECT_EQ(paired.image_width, twice.image_width);
+    EXPECT_EQ(paired.image_height, twice.image_height);
+    EXPECT_EQ(paired.thumb_width, twice.thumb_width);
+    EXPECT_EQ(paired.thumb_height, twice.thumb_height);
+    EXPECT_TRUE(test::ReadFile(dir_ / "main.jpg") == test::ReadFile(dir_ / "twice-main.jpg"));
+    const Pixels thumb = ReadPixels(dir_ / "thumb.jpg");
+    const Pixels expected = ReadPixels(dir_ / "twice-thumb.jpg");
+    ASSERT_EQ(thumb.width, paired.thumb_width);
+    ASSERT_EQ(thumb.height, paired.thumb_height);
+    ASSERT_EQ(expected.width, thumb.width);
+    ASSERT_EQ(expected.height, thumb.height);
+    ExpectSameAwayFromEdges(thumb, expected, source);
+    if (GetParam().thumbStyle >= 8) ExpectRing(thumb, expected, source);
+  }
+
+  // Resampling a shrunk copy rounds sharp edges a little otherwise than
+  // resampling a decode; everywhere else the pixels agree.
+  static void ExpectSameAwayFromEdges(const Pixels& thumb, const Pixels& expected,
+                                      const std::string& what) {
+    int compared = 0;
+    int differing = 0;
+    for (int y = kReach; y + kReach < thumb.height; ++y) {
+      for (int x = kReach; x + kReach < thumb.width; ++x) {
+        if (!IsFlat(expected, x, y)) continue;
+        ++compared;
+        differing +=
+            PixelNear(thumb, x, y, expected.at(x, y, 0), expected.at(x, y, 1), expected.at(x, y, 2))
+                ? 0
+                : 1;
+      }
+    }
+    EXPECT_EQ(differing, 0) << what;
+    // Near edges too, on average: a shift of the picture would show there.
+    long total = 0;
+    for (int y = 0; y < thumb.height; ++y) {
+      for (int x = 0; x < thumb.width; ++x) {
+        for (int c = 0; c < 3; ++c) total += std::abs(thumb.at(x, y, c) - expected.at(x, y, c));
+      }
+    }
+    EXPECT_LT(static_cast<double>(total) / (thumb.width * thumb.height * 3), 1.0) << what;
+    EXPECT_GT(compared, thumb.width * thumb.height / 5) << what;
+  }
+
+  // How far an edge reaches into its neighbours when scaled (the filter's
+  // width) and JPEG coded.
+  static constexpr int kReach = 3;
+
+  // Whether the pixels within kReach of (x, y) are all near it.
+  static bool IsFlat(const Pixels& image, int x, int y) {
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+      for (int dx = -kReach; dx <= kReach; ++dx) {
+        if (!PixelNear(image, x + dx, y + dy, image.at(x, y, 0), image.at(x, y, 1),
+                       image.at(x, y, 2))) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // The outermost ring is the background, give or take the JPEG coding of
+  // a line one pixel wide (no colour of the sources comes that near),
+  // wherever it is in the thumbnail of two renders.
+  static void ExpectRing(const Pixels& thumb, const Pixels& expected, const std::string& what) {
+    const auto expectBackground = [&](int x, int y) {
+      constexpr int kTolerance = 40;
+      if (PixelNear(expected, x, y, 0, 255, 0, kTolerance)) {
+        EXPECT_TRUE(PixelNear(thumb, x, y, 0, 255, 0, kTolerance)) << what << " " << x << "," << y;
+      }
+    };
+    for (int x = 0; x < thumb.width; ++x) {
+      expectBackground(x, 0);
+      expectBackground(x, thumb.height - 1);
+    }
+    for (int y = 0; y < thumb.height; ++y) {
+      expectBackground(0, y);
+      expectBackground(thumb.width - 1, y);
+    }
+  }
+
+  test::TempDir dir_;
+  AlbumBuilder builder_;
+};
+
+// Colour blocks on a gradient: edges that a shift or a change of scale
+// would move, and smooth parts between them.
+std::string WriteBlocks(const std::string& path, int width, int height) {
+  Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto red = static_cast<std::uint32_t>(x * 255 / width);
+      const auto green = static_cast<std::uint32_t>(y * 255 / height);
+      bitmap.Row(y)[x] = 0xFF000000u | red << 16 | green << 8 | 0x60;
+    }
+  }
+  bitmap.FillRectangle(OpaqueColor(0x0000C8), 0, 0, width / 3, height / 2);
+  bitmap.FillRectangle(OpaqueColor(0xC8C800), width / 2, height / 3, width / 4, height / 2);
+  SaveJpeg(bitmap, path, 100);
+  return path;
+}
+
+TEST_P(PairedRenderTest, GivesWhatTwoRendersGive) {
+  ExpectLikeTwoRenders(WriteBlocks(dir_ / "wide.jpg", 1600, 1200));
+  ExpectLikeTwoRenders(WriteBlocks(dir_ / "tall.jpg", 1000, 1500));
+  test::WriteHalfTransparentPng(dir_ / "half.png", 800, 600, 200, 0, 0);
+  ExpectLikeTwoRenders(dir_ / "half.png");
+  const std::string stored = WriteBlocks(dir_ / "stored.jpg", 1200, 800);
+  test::WriteWithOrientation(stored, dir_ / "turned.jpg", 6);
+  ExpectLikeTwoRenders(dir_ / "turned.jpg");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairedRenderTest, testing::ValuesIn(kPairCases),
+                         [](const testing::TestParamInfo<PairCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(RenderPhotoTest, PairedThumbnailWithoutAMainImageComesFromWhatStandsAtItsPath) {
+  builder_.settings.thumb_width = 40;
+  builder_.settings.thumb_height = 40;
+  builder_.settings.thumb_type = 1;
+  const PhotoRenderer renderer(builder_.settings);
+  test::WriteSolidImage(dir_ / "earlier.jpg", 200, 100, 10, 20, 30);
+
+  // Scaled from the main image: an unreadable source leaves the earlier
+  // main image, which the thumbnail is made from.
+  test::WriteFile(dir_ / "broken.jpg", "no image");
+  PhotoRecord fromEarlier = PhotoAt(dir_ / "broken.jpg");
+  renderer.RenderMainAndThumbnail(fromEarlier, dir_ / "earlier.jpg", dir_ / "thumb-1.jpg",
+                                  ThumbnailSource::kMainImage);
+  EXPECT_EQ(fromEarlier.image_width, 0);
+  EXPECT_EQ(fromEarlier.thumb_width, 40);
+  EXPECT_EQ(fromEarlier.thumb_height, 20);
+  EXPECT_EQ(ReadPixels(dir_ / "thumb-1.jpg").width, 40);
+
+  // A main image that cannot be written: nothing stands there, so no
+  // thumbnail either, and no size is recorded for it.
+  test::WriteSolidImage(dir_ / "source.jpg", 300, 100, 10, 20, 30);
+  PhotoRecord unwritten = PhotoAt(dir_ / "source.jpg");
+  renderer.RenderMainAndThumbnail(unwritten, dir_ / "missing/main.jpg", dir_ / "thumb-2.jpg",
+                                  ThumbnailSource::kMainImage);
+  EXPECT_EQ(unwritten.image_width, 300);
+  EXPECT_EQ(unwritten.thumb_width, 0);
+  EXPECT_FALSE(test::FileExists(dir_ / "thumb-2.jpg"));
+
+  // From the source, the thumbnail does not need the main image's file.
+  PhotoRecord fromSource = PhotoAt(dir_ / "source.jpg");
+  renderer.RenderMainAndThumbnail(fromSource, dir_ / "missing/main.jpg", dir_ / "thumb-3.jpg",
+                                  ThumbnailSource::kSource);
+  EXPECT_EQ(fromSource.thumb_width, 40);
+  EXPECT_EQ(ReadPixels(dir_ / "thumb-3.jpg").height, 13);
+}
 
 }  // namespace
 }  // namespace album

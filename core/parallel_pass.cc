@@ -1,0 +1,161 @@
+#include "core/parallel_pass.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace album {
+namespace {
+
+// What the threads share: which items are handed out and which are done.
+class Handout {
+ public:
+  explicit Handout(int count) : done_(count, false), errors_(count) {}
+
+  // The next item below the limit, waiting for one; none once stopped.
+  bool Take(int& item) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || next_ < limit_; });
+    if (stopping_) return false;
+    item = next_++;
+    return true;
+  }
+
+  void Done(int item, std::exception_ptr error) {
+    {
+      const std::lock_guard lock(mutex_);
+      done_[item] = true;
+      errors_[item] = std::move(error);
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for item `item`; rethrows what its step threw.
+  void AwaitDone(int item) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return static_cast<bool>(done_[item]); });
+    if (errors_[item]) std::rethrow_exception(errors_[item]);
+  }
+
+  // Hands out the items from `next` up to, not including, `limit`.
+  void Open(int next, int limit) {
+    {
+      const std::lock_guard lock(mutex_);
+      next_ = next;
+      limit_ = limit;
+    }
+    changed_.notify_all();
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int next_ = 0;
+  int limit_ = 0;
+  bool stopping_ = false;
+  std::vector<bool> done_;
+  std::vector<std::exception_ptr> errors_;
+};
+
+// The worker threads, stopped and joined however the pass ends.
+class Workers {
+ public:
+  // Starts up to `threads` threads; fewer when the system refuses more.
+  Workers(int threads, Handout& handout, const ParallelPass& pass) : handout_(handout) {
+    threads_.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i) {
+      try {
+        Start(handout, pass);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  ~Workers() {
+    handout_.Stop();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  int count() const { return static_cast<int>(threads_.size()); }
+
+ private:
+  void Start(Handout& handout, const ParallelPass& pass) {
+    threads_.emplace_back([&handout, &pass] {
+      for (int item = 0; handout.Take(item);) {
+        std::exception_ptr error;
+        try {
+          pass.work(item);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        handout.Done(item, std::move(error));
+      }
+      if (pass.thread_end) pass.thread_end();
+    });
+  }
+
+  Handout& handout_;
+  std::vector<std::thread> threads_;
+};
+
+// The first item from `from` on that works alone; `count` when none does.
+int NextAlone(const std::vector<bool>& alone, int from, int count) {
+  const int marked = std::min(count, static_cast<int>(alone.size()));
+  for (int item = from; item < marked; ++item) {
+    if (alone[item]) return item;
+  }
+  return count;
+}
+
+void RunInOrder(int count, const ParallelPass& pass) {
+  for (int item = 0; item < count; ++item) {
+    pass.work(item);
+    pass.finish(item);
+  }
+}
+
+}  // namespace
+
+void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
+                     const ParallelPass& pass) {
+  threads = std::min(threads, count);
+  if (threads <= 1) {
+    RunInOrder(count, pass);
+    return;
+  }
+  Handout handout(count);
+  const Workers workers(threads, handout, pass);
+  if (workers.count() == 0) {
+    RunInOrder(count, pass);
+    return;
+  }
+  for (int item = 0; item < count;) {
+    const int stop = NextAlone(alone, item, count);
+    handout.Open(item, stop);
+    for (; item < stop; ++item) {
+      handout.AwaitDone(item);
+      pass.finish(item);
+    }
+    if (item == count) break;
+    // Every earlier item is finished and the threads wait: this one works
+    // alone, here.
+    pass.work(item);
+    pass.finish(item);
+    ++item;
+  }
+}
+
+}  // namespace album

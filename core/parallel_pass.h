@@ -1,0 +1,31 @@
+// A loop whose steps run side by side on several threads while their
+// results are taken up in order on the calling thread.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace album {
+
+struct ParallelPass {
+  // Step i: runs on any thread, at most `threads` at once; must touch
+  // nothing that another step or `finish` touches.
+  std::function<void(int)> work;
+  // Runs on the calling thread for i = 0, 1, ... in order, each once step i
+  // and every earlier finish are done.
+  std::function<void(int)> finish;
+  // Runs on each thread of the pass before it ends.
+  std::function<void()> thread_end;
+};
+
+// Runs items 0 ... count - 1 of `pass` on up to `threads` threads; with one
+// thread, or one item, all on the calling thread as work(0), finish(0),
+// work(1), ... An item marked in `alone` works with nothing else running:
+// after every earlier item is finished and before any later one starts, so
+// its step sees exactly what that one-thread order shows it. An exception
+// from a step comes out of this call once the items before it are finished,
+// as it would from the one-thread order; no later item is then finished.
+void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
+                     const ParallelPass& pass);
+
+}  // namespace album

@@ -1,0 +1,49 @@
+// The photo loop that every generator runs: each photo's main image and
+// thumbnail, rendered on the processors the process may use, with the
+// files, records and pages a run on one processor gives.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/album_builder.h"
+#include "core/album_generation.h"
+#include "core/photo_renderer.h"
+
+namespace album {
+
+// A folder that pages go into while photos render, and the names they take
+// there.
+struct PageFolder {
+  enum class Names {
+    kNumbered,    // "<number>.htm"
+    kIndexPages,  // "index.htm", "index-<number>.htm"
+  };
+  std::string folder;
+  Names names;
+};
+
+struct PhotoPass {
+  // Whether thumbnails are made, and from what.
+  bool thumbnails = true;
+  ThumbnailSource thumbnail_source = ThumbnailSource::kSource;
+  // Where `rendered` writes pages.
+  std::vector<PageFolder> page_folders;
+  // Called on the calling thread for each photo in order, once its images
+  // are rendered and its record holds their sizes; writes its page, if any.
+  std::function<void(int)> rendered;
+};
+
+// Renders photos 0 ... count - 1 of `builder` into the images and thumbs
+// folders of `paths`: photo i's main image images/i.jpg, then its
+// thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
+// would, but several photos at once (two for every three processors the
+// process may use; one at a time on a single processor). The style values
+// a render reads are taken when the call begins: pages written meanwhile
+// change none of them.
+// A photo whose source is (or may be) a file the pass writes is rendered
+// in its turn: after every earlier photo and page, before any later render.
+void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass);
+
+}  // namespace album

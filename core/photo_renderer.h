@@ -1,0 +1,63 @@
+// Rendering a photo's main image and thumbnail with the style values taken
+// once, so that renders can run on other threads while pages are written.
+#pragma once
+
+#include <string>
+
+#include "core/photo_record.h"
+#include "core/style_settings.h"
+
+namespace album {
+
+struct ScaledDrawing;
+
+// The target tw x th of a render and the top-left source part cw x ch drawn
+// onto it.
+struct Placement {
+  int targetWidth;
+  int targetHeight;
+  int cropWidth;
+  int cropHeight;
+};
+
+// What a photo's thumbnail is scaled from.
+enum class ThumbnailSource {
+  kMainImage,  // the main image just rendered, which becomes the photo's path
+  kSource,     // the photo's own source; its path stays
+};
+
+class PhotoRenderer {
+ public:
+  // Takes the values a render reads: the thumbnail box, type and style, the
+  // background colour and the quality.
+  explicit PhotoRenderer(const StyleSettings& settings);
+
+  // AlbumBuilder::RenderPhoto with these values.
+  void Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
+
+  // The main image at `mainPath` and, unless `thumbnailPath` is empty, the
+  // thumbnail, with the sizes recorded as two Render calls would make them
+  // (with kMainImage, the photo's path set to `mainPath` between them), from
+  // one decode of the source. The thumbnail may differ from such a second
+  // render only by the rounding of its pixels; where one decode cannot give
+  // it (a source that fails while it is decoded, a main image that was not
+  // written for kMainImage, a thumbnail nearly as big as the picture), it
+  // comes from that second render.
+  void RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
+                              const std::string& thumbnailPath, ThumbnailSource source) const;
+
+ private:
+  ScaledDrawing Drawing(const Placement& placement) const;
+  int Quality() const;
+  // Places the thumbnail of a width x height picture and records its size.
+  Placement ThumbnailPlacement(PhotoRecord& photo, int width, int height) const;
+
+  int thumb_width_;
+  int thumb_height_;
+  int thumb_type_;
+  int thumb_style_;
+  int thumb_back_color_;
+  int photo_quality_;
+};
+
+}  // namespace album

@@ -1,0 +1,199 @@
+// Every program on one processor and on every processor the process may
+// use: the same files, byte for byte, and the same exit code, including an
+// album made again from its own images and a run whose photo loop ends early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/album_builder.h"
+#include "core/entry.h"
+#include "layouts/buttons/button_album.h"
+#include "layouts/side/side_album.h"
+#include "layouts/solo/solo_generator.h"
+#include "layouts/strip/strip_album.h"
+#include "layouts/text/text_album.h"
+#include "tests/support/test_support.h"
+
+namespace album::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* name;
+  AlbumGenerator generate;
+};
+
+void PrintTo(const Program& program, std::ostream* out) {
+  *out << program.name;
+}
+
+const Program kPrograms[] = {
+    {"buttonalbum", buttons::GenerateAlbum}, {"textalbum", text::GenerateAlbum},
+    {"stripalbum", strip::GenerateAlbum},    {"sidealbum", side::GenerateAlbum},
+    {"soloalbum", solo::GenerateAlbum},
+};
+
+// Photos of different sizes and formats in `folder`, by name: big JPEGs
+// whose thumbnails are sampled, small pictures whose thumbnails are not, a
+// transparent one, one turned by its EXIF orientation, a damaged JPEG, one
+// that is no image, and one that is missing.
+std::vector<TestPhoto> WriteSources(const std::string& folder) {
+  fs::create_directories(folder);
+  const auto at = [&](const std::string& name) { return folder + "/" + name; };
+  WritePatternImage(at("big.jpg"), 1200, 900);
+  WritePatternImage(at("tall.jpg"), 600, 900);
+  WritePatternImage(at("wide.png"), 900, 240);
+  WriteHalfTransparentPng(at("half.png"), 400, 300, 200, 40, 40);
+  WritePatternImage(at("scan.tif"), 640, 480);
+  WritePatternImage(at("web.webp"), 600, 450);
+  WritePatternImage(at("tiny.gif"), 12, 9);
+  WritePatternImage(at("pixel.ppm"), 1, 1);
+  WritePatternImage(at("stored.jpg"), 720, 480);
+  WriteWithOrientation(at("stored.jpg"), at("turned.jpg"), 6);
+  const std::string whole = ReadFile(at("big.jpg"));
+  WriteFile(at("damaged.jpg"), whole.substr(0, whole.size() / 2));
+  WriteFile(at("broken.jpg"), "no image here");
+  std::vector<TestPhoto> photos;
+  for (const char* name :
+       {"big.jpg", "tall.jpg", "wide.png", "half.png", "scan.tif", "web.webp", "tiny.gif",
+        "pixel.ppm", "turned.jpg", "damaged.jpg", "broken.jpg", "missing.jpg", "big.jpg"}) {
+    photos.push_back({std::string("Photo ") + name, name});
+  }
+  return photos;
+}
+
+// A style whose images get a ring and whose pages frame them.
+TestConfig Collection(std::vector<TestPhoto> photos) {
+  TestConfig config{"Trip", "Coast", std::move(photos), DefaultStyle()};
+  config.style["thumb_style"] = "9";
+  config.style["thumb_border_size"] = "2";
+  return config;
+}
+
+// Runs `program` on the configuration written at `configPath`, on one
+// processor or on all.
+int RunAlbum(const Program& program, const TestConfig& config, const std::string& configPath,
+             const std::string& outputPath, bool oneProcessor) {
+  WriteFile(configPath, config.ToXml());
+  const std::vector<std::string> args = {LaunchToken(), configPath, outputPath, "1"};
+  return oneProcessor ? RunProgramOnOneProcessor(ProgramPath(program.name), args)
+                      : RunProgram(ProgramPath(program.name), args);
+}
+
+// The same names under both folders, and the same bytes in each file.
+void ExpectSameFolders(const std::string& one, const std::string& all) {
+  const std::map<std::string, std::string> oneFiles = FolderContents(one);
+  const std::map<std::string, std::string> allFiles = FolderContents(all);
+  std::vector<std::string> oneNames, allNames;
+  for (const auto& [name, bytes] : oneFiles) oneNames.push_back(name);
+  for (const auto& [name, bytes] : allFiles) allNames.push_back(name);
+  ASSERT_EQ(oneNames, allNames);
+  for (const auto& [name, bytes] : oneFiles) {
+    EXPECT_TRUE(bytes == allFiles.at(name)) << name << " differs";
+  }
+}
+
+class ProcessorsTest : public testing::TestWithParam<Program> {
+ protected:
+  TempDir dir_;
+};
+
+TEST_P(ProcessorsTest, OneProcessorAndAllWriteTheSameAlbum) {
+  const TestConfig config = Collection(WriteSources(dir_ / "src/images"));
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "all");
+
+  const int oneExit =
+      RunAlbum(GetParam(), config, dir_ / "src/one.xml", dir_ / "one/album.xml", true);
+  const int allExit =
+      RunAlbum(GetParam(), config, dir_ / "src/all.xml", dir_ / "all/album.xml", false);
+
+  EXPECT_EQ(oneExit, 0);
+  EXPECT_EQ(allExit, 0);
+  ExpectSameFolders(dir_ / "one", dir_ / "all");
+  EXPECT_TRUE(FileExists(dir_ / "all/images/12.jpg"));
+  EXPECT_TRUE(FileExists(dir_ / "all/thumbs/8.jpg"));
+  EXPECT_FALSE(FileExists(dir_ / "all/images/10.jpg"));  // no image
+}
+
+// An album made again from its own files: a configuration in the album
+// root, so that its images folder is the album's, whose photos are images
+// that this run writes before or after it reads them, reached through links
+// and folders of the album too.
+TEST_P(ProcessorsTest, AnAlbumMadeAgainFromItsOwnFilesIsTheSameOnEveryProcessor) {
+  const std::vector<TestPhoto> sources = WriteSources(dir_ / "first/src/images");
+  std::vector<TestPhoto> first(sources.begin(), sources.begin() + 6);
+  first.insert(first.end(), sources.begin(), sources.begin() + 6);
+  fs::create_directories(dir_ / "first/out");
+  ASSERT_EQ(RunAlbum(GetParam(), Collection(first), dir_ / "first/src/config.xml",
+                     dir_ / "first/out/album.xml", false),
+            0);
+  fs::create_symlink("5.jpg", dir_ / "first/out/images/link-to-5.jpg");
+  fs::create_symlink("12.jpg", dir_ / "first/out/images/dangling.jpg");
+  fs::create_symlink("thumbs", dir_ / "first/out/shortcut");
+  const TestConfig again = Collection({
+      {"later", "7.jpg"},  // read before this run writes it again
+      {"source", "../../src/images/big.jpg"},
+      {"link", "link-to-5.jpg"},
+      {"through a folder link", "../shortcut/1.jpg"},
+      {"source", "../../src/images/tall.jpg"},
+      {"earlier", "0.jpg"},  // read after this run wrote it
+      {"dangling", "dangling.jpg"},
+      {"source", "../../src/images/scan.tif"},
+      {"a page", "../pages/2.htm"},
+      {"a root page", "../index-1.htm"},
+      {"source", "../../src/images/wide.png"},
+      {"source", "../../src/images/turned.jpg"},
+      {"source", "../../src/images/big.jpg"},
+  });
+  fs::copy(dir_ / "first", dir_ / "one",
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(dir_ / "first", dir_ / "all",
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+
+  EXPECT_EQ(
+      RunAlbum(GetParam(), again, dir_ / "one/out/again.xml", dir_ / "one/out/album.xml", true), 0);
+  EXPECT_EQ(
+      RunAlbum(GetParam(), again, dir_ / "all/out/again.xml", dir_ / "all/out/album.xml", false),
+      0);
+
+  ExpectSameFolders(dir_ / "one/out", dir_ / "all/out");
+}
+
+// A photo title that cannot be written fails the result document, which
+// the next photo's element shows: the loop ends there, on one processor as
+// on all, and no later photo is rendered.
+TEST_P(ProcessorsTest, AFailedPhotoElementEndsThePhotoLoopAtTheSamePhoto) {
+  const TestConfig config = Collection(WriteSources(dir_ / "src/images"));
+  WriteFile(dir_ / "src/config.xml", config.ToXml());
+  const auto generate = [&](const std::string& folder, bool oneProcessor) {
+    fs::create_directories(folder);
+    AlbumBuilder builder;
+    EXPECT_TRUE(builder.LoadConfiguration(dir_ / "src/config.xml"));
+    builder.photos[4].title = "caf\xe9";  // not UTF-8
+    std::optional<OneProcessorScope> scope;
+    if (oneProcessor) scope.emplace();
+    return GetParam().generate(builder, folder + "/album.xml", true);
+  };
+
+  EXPECT_FALSE(generate(dir_ / "one", true));
+  EXPECT_FALSE(generate(dir_ / "all", false));
+
+  ExpectSameFolders(dir_ / "one", dir_ / "all");
+  EXPECT_TRUE(FileExists(dir_ / "all/images/4.jpg"));
+  EXPECT_FALSE(FileExists(dir_ / "all/images/5.jpg"));
+  EXPECT_FALSE(FileExists(dir_ / "all/album.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProcessorsTest, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace album::test

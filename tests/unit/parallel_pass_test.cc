@@ -1,0 +1,145 @@
+#include "core/parallel_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace album {
+namespace {
+
+// What the steps saw, kept thread-safe.
+struct Log {
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::vector<std::atomic<bool>> worked;
+  std::atomic<int> running = 0;
+
+  explicit Log(int count) : worked(count) {}
+
+  void Add(const std::string& event) {
+    const std::lock_guard lock(mutex);
+    events.push_back(event);
+  }
+};
+
+TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
+  constexpr int kCount = 60;
+  constexpr int kThreads = 4;
+  Log log(kCount);
+  std::vector<int> finished;
+  std::atomic<int> mostAtOnce = 0;
+  RunParallelPass(kCount, kThreads, {},
+                  {.work =
+                       [&](int i) {
+                         const int atOnce = ++log.running;
+                         int most = mostAtOnce;
+                         while (atOnce > most && !mostAtOnce.compare_exchange_weak(most, atOnce)) {
+                         }
+                         log.worked[i] = true;
+                         --log.running;
+                       },
+                   .finish =
+                       [&](int i) {
+                         EXPECT_TRUE(log.worked[i]) << i;
+                         finished.push_back(i);
+                       },
+                   .thread_end = {}});
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i) expected.push_back(i);
+  EXPECT_EQ(finished, expected);
+  // However many items there are, no more than the threads work at once:
+  // a long album holds only that many renders.
+  EXPECT_LE(mostAtOnce, kThreads);
+}
+
+TEST(ParallelPassTest, OneThreadWorksAndFinishesEachItemInTurnOnTheCallingThread) {
+  Log log(3);
+  const auto caller = std::this_thread::get_id();
+  RunParallelPass(3, 1, {},
+                  {.work =
+                       [&](int i) {
+                         EXPECT_TRUE(std::this_thread::get_id() == caller);
+                         log.Add("work " + std::to_string(i));
+                       },
+                   .finish = [&](int i) { log.Add("finish " + std::to_string(i)); },
+                   .thread_end = [&] { log.Add("thread end"); }});
+  EXPECT_EQ(log.events, (std::vector<std::string>{"work 0", "finish 0", "work 1", "finish 1",
+                                                  "work 2", "finish 2"}));
+}
+
+TEST(ParallelPassTest, RunsItemsSideBySide) {
+  // The first two items each wait for the other to start: only threads that
+  // work at the same time get both past it.
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0;
+  bool bothSeen = true;
+  std::atomic<int> threadsEnded = 0;
+  RunParallelPass(6, 3, {},
+                  {.work =
+                       [&](int i) {
+                         if (i > 1) return;
+                         std::unique_lock lock(mutex);
+                         ++started;
+                         changed.notify_all();
+                         bothSeen &= changed.wait_for(lock, std::chrono::seconds(30),
+                                                      [&] { return started == 2; });
+                       },
+                   .finish = [](int) {},
+                   .thread_end = [&] { ++threadsEnded; }});
+  EXPECT_TRUE(bothSeen);
+  EXPECT_EQ(threadsEnded, 3);
+}
+
+TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLater) {
+  constexpr int kCount = 40;
+  Log log(kCount);
+  std::vector<bool> alone(kCount, false);
+  alone[0] = alone[17] = alone[18] = alone[39] = true;
+  std::vector<std::atomic<bool>> finished(kCount);
+  RunParallelPass(kCount, 4, alone,
+                  {.work =
+                       [&](int i) {
+                         const int others = log.running++;
+                         if (alone[i]) {
+                           EXPECT_EQ(others, 0) << i;
+                           for (int j = 0; j < kCount; ++j) {
+                             EXPECT_EQ(finished[j].load(), j < i) << i << " " << j;
+                             if (j > i) {
+                               EXPECT_FALSE(log.worked[j]) << i << " " << j;
+                             }
+                           }
+                         }
+                         log.worked[i] = true;
+                         --log.running;
+                       },
+                   .finish = [&](int i) { finished[i] = true; },
+                   .thread_end = {}});
+  for (int i = 0; i < kCount; ++i) EXPECT_TRUE(finished[i]) << i;
+}
+
+TEST(ParallelPassTest, AnExceptionComesOutOnceTheItemsBeforeItAreFinished) {
+  for (const int threads : {1, 4}) {
+    std::vector<int> finished;
+    EXPECT_THROW(RunParallelPass(30, threads, {},
+                                 {.work =
+                                      [](int i) {
+                                        if (i == 12) throw std::runtime_error("item 12");
+                                      },
+                                  .finish = [&](int i) { finished.push_back(i); },
+                                  .thread_end = {}}),
+                 std::runtime_error);
+    ASSERT_EQ(finished.size(), 12u) << threads;
+    EXPECT_EQ(finished.back(), 11) << threads;
+  }
+}
+
+}  // namespace
+}  // namespace album
