@@ -12,18 +12,36 @@ const std::vector<std::string>& AlbumPrograms() {
   return programs;
 }
 
-AlbumRun::AlbumRun(std::string program) : program_(std::move(program)), album_(dir_ / "album") {
+AlbumRun::AlbumRun(std::string program) : program_(std::move(program)) {
+  own_.emplace();
+  config_ = *own_ / "config.xml";
+  album_ = *own_ / "album";
   MakeFolders();
 }
 
 AlbumRun::AlbumRun(std::string program, std::string albumFolder)
     : program_(std::move(program)), album_(std::move(albumFolder)) {
+  own_.emplace();
+  config_ = *own_ / "config.xml";
+  MakeFolders();
+}
+
+AlbumRun::AlbumRun(std::string program, std::string configPath, std::string albumFolder)
+    : program_(std::move(program)), config_(std::move(configPath)), album_(std::move(albumFolder)) {
   MakeFolders();
 }
 
 void AlbumRun::MakeFolders() const {
-  std::filesystem::create_directory(dir_ / "images");
+  std::filesystem::create_directories(ImagesFolder());
   std::filesystem::create_directories(album_);
+}
+
+std::string AlbumRun::CollectionFolder() const {
+  return std::filesystem::path(config_).parent_path().string();
+}
+
+std::string AlbumRun::ImagesFolder() const {
+  return CollectionFolder() + "/images";
 }
 
 void AlbumRun::AddSource(const std::string& name, int width, int height, Rgb colour) const {
@@ -31,7 +49,7 @@ void AlbumRun::AddSource(const std::string& name, int width, int height, Rgb col
 }
 
 std::string AlbumRun::SourcePath(const std::string& name) const {
-  return dir_ / ("images/" + name);
+  return ImagesFolder() + "/" + name;
 }
 
 std::vector<std::string> AlbumRun::Arguments(const std::string& xml, Thumbnails thumbnails) const {
@@ -49,6 +67,11 @@ int AlbumRun::RunConfiguration(const std::string& xml, Thumbnails thumbnails) co
   return RunProgram(ProgramPath(program_), Arguments(xml, thumbnails));
 }
 
+int AlbumRun::RunOnOneProcessor(const TestConfig& config) const {
+  return RunProgramOnOneProcessor(ProgramPath(program_),
+                                  Arguments(config.ToXml(), Thumbnails::Asked));
+}
+
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
   return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
                           limits);
@@ -57,10 +80,6 @@ RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits
 ProgramOutput AlbumRun::RunCapturingOutput(const TestConfig& config) const {
   return RunProgramCapturingOutput(ProgramPath(program_),
                                    Arguments(config.ToXml(), Thumbnails::Asked));
-}
-
-std::string AlbumRun::ConfigPath() const {
-  return dir_ / "config.xml";
 }
 
 std::string AlbumRun::ResultPath() const {

@@ -4,6 +4,7 @@
 // holds and the Home address the programs were built with.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,33 +25,41 @@ struct Rgb {
   int b;
 };
 
-// One album of `program` in a fresh folder: the configuration at
-// <folder>/config.xml, the sources beside it in <folder>/images (where a
-// photo's relative path is looked up), the album in <folder>/album or in a
-// folder of the test's choosing.
+// One album of `program`: its configuration, the sources in the images
+// folder beside it (where a photo's relative path is looked up), and the
+// album folder.
 class AlbumRun {
  public:
+  // In a fresh folder of its own: the configuration at <folder>/config.xml,
+  // the album in <folder>/album.
   explicit AlbumRun(std::string program);
-  // The album goes to `albumFolder`, which is created when missing.
+  // The same, but the album goes to `albumFolder`.
   AlbumRun(std::string program, std::string albumFolder);
+  // A run whose configuration goes to `configPath` and whose album goes to
+  // `albumFolder`, where the test wants them (the album's own root, say).
+  AlbumRun(std::string program, std::string configPath, std::string albumFolder);
 
+  // The folder of the sources: images beside the configuration.
+  std::string ImagesFolder() const;
   // A solid source image of the given size, `name` under the images folder.
   void AddSource(const std::string& name, int width, int height, Rgb colour = {40, 120, 200}) const;
   std::string SourcePath(const std::string& name) const;
   // The folder that holds the configuration and the images folder.
-  const std::string& CollectionFolder() const { return dir_.path(); }
+  std::string CollectionFolder() const;
 
   // Writes `config` anew (every run deletes it) and runs the program on it;
   // its exit code.
   int Run(const TestConfig& config, Thumbnails thumbnails = Thumbnails::Asked) const;
   // The same run on a configuration given as the text of its file.
   int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::Asked) const;
+  // The same run on one processor only (see RunProgramOnOneProcessor).
+  int RunOnOneProcessor(const TestConfig& config) const;
   // The same run under RunWatched's guards.
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
   // The same run, keeping what the program wrote to either stream.
   ProgramOutput RunCapturingOutput(const TestConfig& config) const;
 
-  std::string ConfigPath() const;
+  const std::string& ConfigPath() const { return config_; }
   std::string ResultPath() const;
   // A path under the album folder; "" names the folder itself.
   std::string AlbumPath(const std::string& relative) const;
@@ -58,12 +67,14 @@ class AlbumRun {
   std::string Page(const std::string& relative) const;
 
  private:
+  // Creates the images folder and the album folder where missing.
   void MakeFolders() const;
   // Writes the configuration; the arguments of a run on it.
   std::vector<std::string> Arguments(const std::string& xml, Thumbnails thumbnails) const;
 
   std::string program_;
-  TempDir dir_;  // before album_, which may lie in it
+  std::optional<TempDir> own_;  // the run's own folder, when it has one
+  std::string config_;
   std::string album_;
 };
 
