@@ -18,6 +18,7 @@
 #include "core/index_album_generator.h"
 #include "core/template_engine.h"
 #include "tests/browser/static_server.h"
+#include "tests/support/album_run.h"
 #include "tests/support/example_album.h"
 #include "tests/support/test_support.h"
 
@@ -109,10 +110,7 @@ std::vector<std::string> ReportLines(const std::string& dom) {
   std::string text = dom.substr(start + open.size(), end - start - open.size());
   for (const auto& [entity, character] :
        {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}}) {
-    for (std::size_t at = text.find(entity); at != std::string::npos;
-         at = text.find(entity, at + 1)) {
-      text.replace(at, std::string_view(entity).size(), character);
-    }
+    text = ReplaceAll(std::move(text), entity, character);
   }
   std::vector<std::string> lines;
   for (std::size_t from = 0; from <= text.size();) {
@@ -126,13 +124,15 @@ std::vector<std::string> ReportLines(const std::string& dom) {
 TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   ASSERT_TRUE(FileExists(kChromium)) << "no Chromium: scripts/install-deps installs it";
   const TempDir root;
-  ASSERT_TRUE(MakeExampleCollection(root / "sample"));
   AlbumBuilder example;
   ASSERT_TRUE(example.LoadConfiguration(ExampleConfigPath()));
 
   std::vector<ExpectedPage> pages;
   for (const std::string& program : AlbumPrograms()) {
-    ASSERT_EQ(RunOnCollection(program, root / "sample", root / program), 0) << program;
+    // Every album in a folder of the served root.
+    const AlbumRun run(program, root / program);
+    ASSERT_TRUE(MakeExampleCollection(run)) << program;
+    ASSERT_EQ(RunExample(run), 0) << program;
     const std::vector<ExpectedPage> programPages = ExpectedPages(program, example);
     pages.insert(pages.end(), programPages.begin(), programPages.end());
   }

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/config_document.h"
 #include "layouts/buttons/button_masks.h"
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -17,49 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using StyleChanges = std::vector<std::pair<std::string, std::string>>;
-
-std::map<std::string, std::string> Style(const StyleChanges& changes) {
-  std::map<std::string, std::string> style = DefaultStyle();
-  for (const auto& [key, value] : changes) style[key] = value;
-  return style;
-}
-
-// One album: a configuration folder whose images folder holds three small
-// sources of known sizes, and the album folder beside it.
-class ButtonAlbum {
+// A buttonalbum run whose images folder holds three small sources of known
+// sizes.
+class ButtonAlbum : public AlbumRun {
  public:
-  ButtonAlbum() {
-    fs::create_directory(dir_ / "images");
-    fs::create_directory(dir_ / "album");
-    WriteSolidImage(dir_ / "images/wide.png", 40, 30, 200, 40, 40);
-    WriteSolidImage(dir_ / "images/tall.png", 30, 40, 40, 200, 40);
-    WriteSolidImage(dir_ / "images/strip.png", 160, 40, 40, 40, 200);
+  ButtonAlbum() : AlbumRun("buttonalbum") {
+    AddSource("wide.png", 40, 30, {200, 40, 40});
+    AddSource("tall.png", 30, 40, {40, 200, 40});
+    AddSource("strip.png", 160, 40, {40, 40, 200});
   }
-
-  // Runs buttonalbum; the configuration is written anew, as every run deletes it.
-  int Run(const TestConfig& config, bool thumbnails = true) const {
-    WriteFile(ConfigPath(), config.ToXml());
-    std::vector<std::string> args = {LaunchToken(), ConfigPath(), OutputPath()};
-    if (thumbnails) args.push_back("1");
-    return RunProgram(ProgramPath("buttonalbum"), args);
-  }
-
-  std::string ConfigPath() const { return dir_ / "config.xml"; }
-  std::string OutputPath() const { return dir_ / "album/album.xml"; }
-  std::string File(const std::string& relative) const { return dir_ / ("album/" + relative); }
-  std::string Source(const std::string& name) const { return dir_ / ("images/" + name); }
-
- private:
-  TempDir dir_;
 };
-
-std::vector<std::string> Numbered(int count, const std::string& ending) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ending);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<TestPhoto> Photos(int count) {
   const char* sources[] = {"wide.png", "tall.png", "strip.png"};
@@ -68,54 +36,46 @@ std::vector<TestPhoto> Photos(int count) {
   return photos;
 }
 
-// An expected page: the fixture with the build's home address put in.
-std::string ExpectedPage(const std::string& fixture) {
-  std::string page = ReadFile(FixturePath("buttons/" + fixture));
-  EXPECT_FALSE(page.empty()) << fixture;
-  const std::string placeholder = "@HOME@";
-  const std::string home = ALBUM_TEST_HOME;
-  for (auto at = page.find(placeholder); at != std::string::npos;
-       at = page.find(placeholder, at + home.size())) {
-    page.replace(at, placeholder.size(), home);
-  }
-  return page;
-}
-
 struct FileSetCase {
   int photos;
   std::vector<std::string> index_pages;
 };
 
-TEST(ButtonAlbum, WritesTheFilesOfEveryPhotoAndAsManyIndexPagesAsTheTableNeeds) {
-  const FileSetCase cases[] = {
-      {0, {}},
-      {1, {"index.htm"}},
-      {7, {"index-1.htm", "index.htm"}},
-      {12, {"index-1.htm", "index.htm"}},
-  };
-  for (const FileSetCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.photos) + " photos");
-    const ButtonAlbum album;
-    // Framed, so that the tiles have a side and are written.
-    ASSERT_EQ(album.Run({"Coast", "", Photos(c.photos),
-                         Style({{"thumb_style", "1"}, {"thumb_border_size", "4"}})}),
-              0);
-
-    std::vector<std::string> root = {"advanced", "album.xml", "border",
-                                     "images",   "pages",     "thumbs"};
-    root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-    std::sort(root.begin(), root.end());
-    EXPECT_EQ(ListFolder(album.File("")), root);
-    EXPECT_EQ(ListFolder(album.File("images")), Numbered(c.photos, ".jpg"));
-    EXPECT_EQ(ListFolder(album.File("thumbs")), Numbered(c.photos, ".jpg"));
-    EXPECT_EQ(ListFolder(album.File("pages")), Numbered(c.photos, ".htm"));
-    EXPECT_EQ(ListFolder(album.File("border")), Numbered(16, ".jpg"));
-    EXPECT_EQ(ListFolder(album.File("advanced")),
-              (std::vector<std::string>{"first.jpg", "index.jpg", "last.jpg", "next.jpg",
-                                        "previous.jpg"}));
-    EXPECT_FALSE(FileExists(album.ConfigPath()));
-  }
+void PrintTo(const FileSetCase& c, std::ostream* os) {
+  *os << c.photos << " photos";
 }
+
+class ButtonFileSetTest : public testing::TestWithParam<FileSetCase> {};
+
+TEST_P(ButtonFileSetTest, WritesTheFilesOfEveryPhotoAndAsManyIndexPagesAsTheTableNeeds) {
+  const FileSetCase& c = GetParam();
+  const ButtonAlbum album;
+  // Framed, so that the tiles have a side and are written.
+  ASSERT_EQ(album.Run({"Coast", "", Photos(c.photos),
+                       DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "4"}})}),
+            0);
+
+  std::vector<std::string> root = {"advanced", "album.xml", "border", "images", "pages", "thumbs"};
+  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
+  std::sort(root.begin(), root.end());
+  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(c.photos, ".htm"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
+  EXPECT_EQ(
+      ListFolder(album.AlbumPath("advanced")),
+      (std::vector<std::string>{"first.jpg", "index.jpg", "last.jpg", "next.jpg", "previous.jpg"}));
+  EXPECT_FALSE(FileExists(album.ConfigPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(PhotoCounts, ButtonFileSetTest,
+                         testing::Values(FileSetCase{0, {}}, FileSetCase{1, {"index.htm"}},
+                                         FileSetCase{7, {"index-1.htm", "index.htm"}},
+                                         FileSetCase{12, {"index-1.htm", "index.htm"}}),
+                         [](const testing::TestParamInfo<FileSetCase>& info) {
+                           return std::to_string(info.param.photos) + "Photos";
+                         });
 
 struct PageCase {
   std::string name;
@@ -123,47 +83,57 @@ struct PageCase {
   std::vector<std::string> pages;  // fixture: the album file's path with "-" for "/"
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ButtonPageTest : public testing::TestWithParam<PageCase> {};
+
 // Sources: wide 40 x 30, tall 30 x 40, strip 160 x 40; thumbnails fit in
 // 80 x 60: 80 x 60, 45 x 60 and 80 x 20.
-TEST(ButtonAlbum, WritesPagesByteForByte) {
-  const PageCase cases[] = {
-      {"plain",
-       {"R&D <Trip> 50%",
-        "Sea & \"sand\"",
-        {{"Old harbour at dawn", "wide.png"}, {"Pier", "tall.png"}, {"Dune 50%", "strip.png"}},
-        Style({{"table_columns", "2"}, {"table_rows", "2"}, {"text_limit", "8"}})},
-       {"pages/0.htm", "index.htm"}},
-      {"eight",
-       {"Coast",
-        "",
-        {{"Pier", "wide.png"}, {"Harbour lights", "tall.png"}, {"Dune", "strip.png"}},
-        Style({{"thumb_style", "1"},
-               {"thumb_border_size", "5"},
-               {"table_width", "50"},
-               {"text_limit", "5"},
-               {"text_limit_type", "1"}})},
-       {"pages/1.htm", "index.htm"}},
-      {"sixteen",
-       {"Coast",
-        "Rocks",
-        {{"", "wide.png"}, {"Harbour", "tall.png"}, {"Dune", "strip.png"}},
-        Style({{"thumb_style", "3"},
-               {"thumb_border_size", "10"},
-               {"table_columns", "2"},
-               {"table_rows", "1"}})},
-       {"pages/0.htm", "index-1.htm"}},
-  };
-  for (const PageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ButtonAlbum album;
-    ASSERT_EQ(album.Run(c.config), 0);
-    for (const std::string& page : c.pages) {
-      std::string fixture = page;
-      std::replace(fixture.begin(), fixture.end(), '/', '-');
-      EXPECT_EQ(ReadFile(album.File(page)), ExpectedPage(c.name + "/" + fixture)) << page;
-    }
+TEST_P(ButtonPageTest, WritesPagesByteForByte) {
+  const PageCase& c = GetParam();
+  const ButtonAlbum album;
+  ASSERT_EQ(album.Run(c.config), 0);
+  for (const std::string& page : c.pages) {
+    std::string fixture = page;
+    std::replace(fixture.begin(), fixture.end(), '/', '-');
+    const std::string expected = ExpectedPage("buttons/" + c.name + "/" + fixture);
+    EXPECT_FALSE(expected.empty()) << fixture;
+    EXPECT_EQ(album.Page(page), expected) << page;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ButtonPageTest,
+    testing::Values(
+        PageCase{
+            "plain",
+            {"R&D <Trip> 50%",
+             "Sea & \"sand\"",
+             {{"Old harbour at dawn", "wide.png"}, {"Pier", "tall.png"}, {"Dune 50%", "strip.png"}},
+             DefaultStyleWith({{"table_columns", "2"}, {"table_rows", "2"}, {"text_limit", "8"}})},
+            {"pages/0.htm", "index.htm"}},
+        PageCase{"eight",
+                 {"Coast",
+                  "",
+                  {{"Pier", "wide.png"}, {"Harbour lights", "tall.png"}, {"Dune", "strip.png"}},
+                  DefaultStyleWith({{"thumb_style", "1"},
+                                    {"thumb_border_size", "5"},
+                                    {"table_width", "50"},
+                                    {"text_limit", "5"},
+                                    {"text_limit_type", "1"}})},
+                 {"pages/1.htm", "index.htm"}},
+        PageCase{"sixteen",
+                 {"Coast",
+                  "Rocks",
+                  {{"", "wide.png"}, {"Harbour", "tall.png"}, {"Dune", "strip.png"}},
+                  DefaultStyleWith({{"thumb_style", "3"},
+                                    {"thumb_border_size", "10"},
+                                    {"table_columns", "2"},
+                                    {"table_rows", "1"}})},
+                 {"pages/0.htm", "index-1.htm"}}),
+    ByCaseName);
 
 // The lines between the row's open and close lines.
 std::string ButtonRow(const std::string& page) {
@@ -190,8 +160,9 @@ struct RowCase {
 // and the last page of both kinds.
 TEST(ButtonAlbum, ButtonRowsLinkTheNeighbouringPagesAndBlankTheMissingOnes) {
   const ButtonAlbum album;
-  ASSERT_EQ(
-      album.Run({"Coast", "", Photos(4), Style({{"table_columns", "1"}, {"table_rows", "1"}})}), 0);
+  ASSERT_EQ(album.Run({"Coast", "", Photos(4),
+                       DefaultStyleWith({{"table_columns", "1"}, {"table_rows", "1"}})}),
+            0);
   const RowCase photoRows[] = {
       {0, "", "", "1.htm", "3.htm"},
       {1, "0.htm", "0.htm", "2.htm", "3.htm"},
@@ -205,8 +176,7 @@ TEST(ButtonAlbum, ButtonRowsLinkTheNeighbouringPagesAndBlankTheMissingOnes) {
                                  ButtonCell("../index.htm", "../advanced/index.jpg", "Index") +
                                  ButtonCell(c.next, "../advanced/next.jpg", "Next") +
                                  ButtonCell(c.last, "../advanced/last.jpg", "Last");
-    EXPECT_EQ(ButtonRow(ReadFile(album.File("pages/" + std::to_string(c.page) + ".htm"))),
-              expected);
+    EXPECT_EQ(ButtonRow(album.Page("pages/" + std::to_string(c.page) + ".htm")), expected);
   }
   const RowCase indexRows[] = {
       {0, "", "", "index-1.htm", "index-3.htm"},
@@ -218,11 +188,10 @@ TEST(ButtonAlbum, ButtonRowsLinkTheNeighbouringPagesAndBlankTheMissingOnes) {
     SCOPED_TRACE("index page " + std::to_string(c.page));
     const std::string expected = ButtonCell(c.first, "advanced/first.jpg", "First") +
                                  ButtonCell(c.previous, "advanced/previous.jpg", "Previous") +
-                                 ButtonCell(ALBUM_TEST_HOME, "advanced/index.jpg", "Home") +
+                                 ButtonCell(HomeAddress(), "advanced/index.jpg", "Home") +
                                  ButtonCell(c.next, "advanced/next.jpg", "Next") +
                                  ButtonCell(c.last, "advanced/last.jpg", "Last");
-    const std::string name = c.page == 0 ? "index.htm" : "index-" + std::to_string(c.page) + ".htm";
-    EXPECT_EQ(ButtonRow(ReadFile(album.File(name))), expected);
+    EXPECT_EQ(ButtonRow(album.Page(IndexPageName(c.page))), expected);
   }
 }
 
@@ -236,10 +205,10 @@ int Occurrences(const std::string& text, const std::string& part) {
 TEST(ButtonAlbum, MarkerTextInAValueCountsOnIndexPagesOnly) {
   const ButtonAlbum album;
   ASSERT_EQ(album.Run({"%%Navigation%%", "", {{"%%Navigation%%", "wide.png"}}, DefaultStyle()}), 0);
-  const std::string index = ReadFile(album.File("index.htm"));
+  const std::string index = album.Page("index.htm");
   EXPECT_EQ(index.find("<title>"), std::string::npos);
   EXPECT_EQ(Occurrences(index, "   <table><tr>\r\n"), 2);
-  const std::string photoPage = ReadFile(album.File("pages/0.htm"));
+  const std::string photoPage = album.Page("pages/0.htm");
   EXPECT_NE(photoPage.find("  <title>%Navigation%</title>\r\n"), std::string::npos);
   EXPECT_EQ(Occurrences(photoPage, "   <table><tr>\r\n"), 1);
 }
@@ -263,7 +232,7 @@ int PixelsOffTheMask(const Pixels& image, const buttons::ButtonMask& mask) {
 TEST(ButtonAlbum, DrawsTheButtonsInTheFontColourOnTheBackgroundColour) {
   const ButtonAlbum album;
   ASSERT_EQ(album.Run({"Coast", "", Photos(1),
-                       Style({{"font_color", "255"}, {"back_color", "16777215"}})}),
+                       DefaultStyleWith({{"font_color", "255"}, {"back_color", "16777215"}})}),
             0);
   const std::pair<std::string, const buttons::ButtonMask&> files[] = {
       {"index.jpg", buttons::IndexButtonMask},       {"first.jpg", buttons::FirstButtonMask},
@@ -272,7 +241,7 @@ TEST(ButtonAlbum, DrawsTheButtonsInTheFontColourOnTheBackgroundColour) {
   };
   for (const auto& [file, mask] : files) {
     SCOPED_TRACE(file);
-    const Pixels image = ReadPixels(album.File("advanced/" + file));
+    const Pixels image = ReadPixels(album.AlbumPath("advanced/" + file));
     ASSERT_EQ(image.width, 32);
     ASSERT_EQ(image.height, 32);
     // JPEG blurs the glyph's edges a little; a button upside down or
@@ -282,7 +251,7 @@ TEST(ButtonAlbum, DrawsTheButtonsInTheFontColourOnTheBackgroundColour) {
     EXPECT_TRUE(PixelNear(image, 5, 26, 255, 255, 255, 24));  // inside it
   }
   // The index arrow's wide head is above its narrow shaft.
-  const Pixels index = ReadPixels(album.File("advanced/index.jpg"));
+  const Pixels index = ReadPixels(album.AlbumPath("advanced/index.jpg"));
   EXPECT_TRUE(PixelNear(index, 19, 13, 255, 0, 0, 48));
   EXPECT_TRUE(PixelNear(index, 19, 18, 255, 255, 255, 48));
 }
@@ -291,10 +260,10 @@ TEST(ButtonAlbum, ButtonsAreUniformWhenBothColoursAreTheSame) {
   const ButtonAlbum album;
   // 0x00C08040: red 0x40, green 0x80, blue 0xc0.
   ASSERT_EQ(album.Run({"Coast", "", Photos(1),
-                       Style({{"font_color", "12615744"}, {"back_color", "12615744"}})}),
+                       DefaultStyleWith({{"font_color", "12615744"}, {"back_color", "12615744"}})}),
             0);
   for (const char* file : {"index.jpg", "first.jpg", "previous.jpg", "next.jpg", "last.jpg"}) {
-    const Pixels image = ReadPixels(album.File(std::string("advanced/") + file));
+    const Pixels image = ReadPixels(album.AlbumPath(std::string("advanced/") + file));
     ASSERT_EQ(image.width, 32) << file;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
@@ -312,12 +281,12 @@ TEST(ButtonAlbum, ResultHoldsThePhotoIndexesTitlesAndTheStyleAsLoaded) {
       "R&D",
       "Sea",
       {{"Pier", "wide.png"}, {"Harbour & <lights>", "tall.png"}, {"", "strip.png"}},
-      Style({{"thumb_style", "1"}, {"thumb_border_size", "5"}, {"table_width", "50"}})};
+      DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "5"}, {"table_width", "50"}})};
   ASSERT_EQ(album.Run(config), 0);
-  ASSERT_NE(ReadFile(album.File("index.htm")).find("width=\"90\""), std::string::npos);
+  ASSERT_NE(album.Page("index.htm").find("width=\"90\""), std::string::npos);
 
   ConfigDocument result;
-  ASSERT_TRUE(result.Open(album.OutputPath(), true, true));
+  ASSERT_TRUE(result.Open(album.ResultPath(), true, true));
   std::string title, desc;
   ASSERT_TRUE(result.GetCollectionInfo(title, desc));
   EXPECT_EQ(title, "R&D");
@@ -339,13 +308,13 @@ TEST(ButtonAlbum, ResultHoldsThePhotoIndexesTitlesAndTheStyleAsLoaded) {
 
 TEST(ButtonAlbum, WithoutTheThumbnailArgumentThumbsStaysEmptyAndFramesShowSizeZero) {
   const ButtonAlbum album;
-  ASSERT_EQ(
-      album.Run({"Coast", "", Photos(2), Style({{"thumb_style", "1"}, {"thumb_border_size", "5"}})},
-                /*thumbnails=*/false),
-      0);
-  EXPECT_TRUE(ListFolder(album.File("thumbs")).empty());
-  EXPECT_EQ(ListFolder(album.File("images")), Numbered(2, ".jpg"));
-  const std::string index = ReadFile(album.File("index.htm"));
+  ASSERT_EQ(album.Run({"Coast", "", Photos(2),
+                       DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "5"}})},
+                      Thumbnails::NotAsked),
+            0);
+  EXPECT_TRUE(ListFolder(album.AlbumPath("thumbs")).empty());
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(2, ".jpg"));
+  const std::string index = album.Page("index.htm");
   EXPECT_NE(index.find(R"(<td><img width="0" height="5"  border="0" src="border/1.jpg">)"),
             std::string::npos);
   EXPECT_NE(index.find(R"(<td><img width="5" height="0" border="0" src="border/3.jpg">)"),
@@ -355,20 +324,20 @@ TEST(ButtonAlbum, WithoutTheThumbnailArgumentThumbsStaysEmptyAndFramesShowSizeZe
 
 TEST(ButtonAlbum, UnreadablePhotoStillGetsItsPageAndElement) {
   const ButtonAlbum album;
-  WriteFile(album.Source("broken.jpg"), "not an image");
+  WriteFile(album.SourcePath("broken.jpg"), "not an image");
   ASSERT_EQ(album.Run({"Coast",
                        "",
                        {{"Pier", "wide.png"}, {"Broken", "broken.jpg"}, {"Dune", "strip.png"}},
                        DefaultStyle()}),
             0);
-  EXPECT_EQ(ListFolder(album.File("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
-  EXPECT_EQ(ListFolder(album.File("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
-  EXPECT_EQ(ListFolder(album.File("pages")), Numbered(3, ".htm"));
-  EXPECT_NE(ReadFile(album.File("pages/1.htm")).find("Photo 2 of 3 : Broken"), std::string::npos);
-  EXPECT_NE(ReadFile(album.File("index.htm")).find(R"(<a href="pages/1.htm">)"), std::string::npos);
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(3, ".htm"));
+  EXPECT_NE(album.Page("pages/1.htm").find("Photo 2 of 3 : Broken"), std::string::npos);
+  EXPECT_NE(album.Page("index.htm").find(R"(<a href="pages/1.htm">)"), std::string::npos);
 
   ConfigDocument result;
-  ASSERT_TRUE(result.Open(album.OutputPath(), true, false));
+  ASSERT_TRUE(result.Open(album.ResultPath(), true, false));
   std::string title, path;
   ASSERT_TRUE(result.GetPhoto(1, title, path));
   EXPECT_EQ(title, "Broken");
@@ -379,12 +348,12 @@ TEST(ButtonAlbum, UnreadablePhotoStillGetsItsPageAndElement) {
 // what was written so far, but no index page.
 TEST(ButtonAlbum, ResultThatCannotBeSavedLeavesPhotosAndPagesButNoIndex) {
   const ButtonAlbum album;
-  fs::create_directory(album.OutputPath());  // a folder stands where the file goes
+  fs::create_directory(album.ResultPath());  // a folder stands where the file goes
   ASSERT_EQ(album.Run({"Coast", "", Photos(2), DefaultStyle()}), 4);
-  EXPECT_EQ(ListFolder(album.File("images")), Numbered(2, ".jpg"));
-  EXPECT_EQ(ListFolder(album.File("pages")), Numbered(2, ".htm"));
-  EXPECT_EQ(ListFolder(album.File("advanced")).size(), 5u);
-  EXPECT_FALSE(FileExists(album.File("index.htm")));
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(2, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(2, ".htm"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("advanced")).size(), 5u);
+  EXPECT_FALSE(FileExists(album.AlbumPath("index.htm")));
   EXPECT_FALSE(FileExists(album.ConfigPath()));
 }
 

@@ -2,12 +2,12 @@
 // program makes an album of it, and the first page shows thumbnails.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/album_builder.h"
+#include "tests/support/album_run.h"
 #include "tests/support/example_album.h"
 #include "tests/support/test_support.h"
 
@@ -42,36 +42,29 @@ std::vector<std::string> NumberedImages(const std::string& folder, int count) {
 class ExampleAlbumTest : public testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() {
-    collection_ = std::make_unique<TempDir>();
-    ASSERT_TRUE(MakeExampleCollection(collection_->path()));
     AlbumBuilder example;
     ASSERT_TRUE(example.LoadConfiguration(ExampleConfigPath()));
     photo_count_ = example.PhotoCount();
     per_page_ = example.settings.table_columns * example.settings.table_rows;
   }
-  static void TearDownTestSuite() { collection_.reset(); }
 
-  static std::unique_ptr<TempDir> collection_;
   static int photo_count_;
   static int per_page_;
 };
 
-std::unique_ptr<TempDir> ExampleAlbumTest::collection_;
 int ExampleAlbumTest::photo_count_ = 0;
 int ExampleAlbumTest::per_page_ = 0;
 
-INSTANTIATE_TEST_SUITE_P(Programs, ExampleAlbumTest, testing::ValuesIn(AlbumPrograms()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, ExampleAlbumTest, testing::ValuesIn(AlbumPrograms()), ByValue);
 
 TEST_P(ExampleAlbumTest, FirstPageShowsThumbnails) {
   ASSERT_GT(per_page_, 0) << "the example sets no thumbnail table";
   ASSERT_LT(per_page_, photo_count_) << "the example should fill more than one table";
-  const TempDir album;
-  ASSERT_EQ(RunOnCollection(GetParam(), collection_->path(), album.path()), 0);
+  const AlbumRun album(GetParam());
+  ASSERT_TRUE(MakeExampleCollection(album));
+  ASSERT_EQ(RunExample(album), 0);
 
-  const std::vector<std::string> sources = ImageSources(ReadFile(album / "index.htm"));
+  const std::vector<std::string> sources = ImageSources(album.Page("index.htm"));
   // soloalbum renders thumbnails but shows the main image alone.
   if (GetParam() == "soloalbum") {
     EXPECT_EQ(InFolder(sources, "thumbs"), std::vector<std::string>{});
@@ -80,12 +73,12 @@ TEST_P(ExampleAlbumTest, FirstPageShowsThumbnails) {
     EXPECT_EQ(InFolder(sources, "thumbs"), NumberedImages("thumbs", per_page_));
   }
   for (const std::string& source : sources) {
-    EXPECT_GT(ReadPixels(album / source).width, 0) << source;
+    EXPECT_GT(ReadPixels(album.AlbumPath(source)).width, 0) << source;
   }
   // The sample maker made every picture the example names.
   for (const char* folder : {"images", "thumbs"}) {
     for (const std::string& image : NumberedImages(folder, photo_count_)) {
-      EXPECT_TRUE(FileExists(album / image)) << image;
+      EXPECT_TRUE(FileExists(album.AlbumPath(image))) << image;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/gallery_album.h"
@@ -14,16 +15,11 @@
 namespace album::test {
 namespace {
 
+const std::vector<std::string> kGalleryPrograms = {"stripalbum", "sidealbum"};
+
 class GalleryTest : public testing::TestWithParam<std::string> {};
 
-INSTANTIATE_TEST_SUITE_P(Programs, GalleryTest, testing::Values("stripalbum", "sidealbum"));
-
-std::vector<std::string> NumberedJpegs(int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ".jpg");
-  std::sort(names.begin(), names.end());
-  return names;
-}
+INSTANTIATE_TEST_SUITE_P(Programs, GalleryTest, testing::ValuesIn(kGalleryPrograms), ByValue);
 
 // The attributes of the result file's style element.
 std::map<std::string, std::string> SavedStyle(const std::string& result) {
@@ -39,32 +35,39 @@ std::map<std::string, std::string> SavedStyle(const std::string& result) {
   return style;
 }
 
+class GalleryPhotoCountTest : public testing::TestWithParam<std::tuple<std::string, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, GalleryPhotoCountTest,
+                         testing::Combine(testing::ValuesIn(kGalleryPrograms),
+                                          testing::Values(0, 1, 3, 20)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "Photos";
+                         });
+
 // Without the fourth argument all the same: the gallery always makes
 // thumbnails.
-TEST_P(GalleryTest, WritesOnePagePerPhotoAndEveryImage) {
-  for (const int count : {0, 1, 3, 20}) {
-    SCOPED_TRACE(count);
-    GalleryAlbum album(GetParam());
-    album.AddSource("a.png", 40, 30);
-    // Tiles take the border's size: without one they are not written.
-    ASSERT_EQ(album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), false), 0);
+TEST_P(GalleryPhotoCountTest, WritesOnePagePerPhotoAndEveryImage) {
+  const auto& [program, count] = GetParam();
+  const AlbumRun album(program);
+  album.AddSource("a.png", 40, 30);
+  // Tiles take the border's size: without one they are not written.
+  ASSERT_EQ(
+      album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), Thumbnails::NotAsked),
+      0);
 
-    std::vector<std::string> root{"album.xml", "border", "images", "thumbs"};
-    if (count > 0) root.push_back("index.htm");
-    for (int i = 1; i < count; ++i) {
-      root.push_back(std::string("index-").append(std::to_string(i)).append(".htm"));
-    }
-    std::sort(root.begin(), root.end());
-    EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
-    EXPECT_EQ(ListFolder(album.AlbumPath("images")), NumberedJpegs(count));
-    EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), NumberedJpegs(count));
-    EXPECT_EQ(ListFolder(album.AlbumPath("border")), NumberedJpegs(16));
-    EXPECT_FALSE(FileExists(album.ConfigPath()));
-  }
+  std::vector<std::string> root = IndexPageNames(count);
+  root.insert(root.end(), {"album.xml", "border", "images", "thumbs"});
+  std::sort(root.begin(), root.end());
+  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(count, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(count, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
+  EXPECT_FALSE(FileExists(album.ConfigPath()));
 }
 
 TEST_P(GalleryTest, ResultFileHoldsEachPhotoByIndex) {
-  GalleryAlbum album(GetParam());
+  const AlbumRun album(GetParam());
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(3, "a.png")), 0);
   const std::string result = ReadFile(album.ResultPath());
@@ -78,28 +81,36 @@ TEST_P(GalleryTest, ResultFileHoldsEachPhotoByIndex) {
   EXPECT_EQ(photos, (std::vector<std::string>{"0:P0", "1:P1", "2:P2"}));
 }
 
+class GallerySavedStyleTest : public testing::TestWithParam<std::tuple<std::string, std::string>> {
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, GallerySavedStyleTest,
+                         testing::Combine(testing::ValuesIn(kGalleryPrograms),
+                                          testing::Values("1", "10")),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_ThumbStyle" + std::get<1>(info.param);
+                         });
+
 // The pages raise table_width and leave the last thumbnail's size in the
 // settings; the result file must still hold the style as given.
-TEST_P(GalleryTest, SavesTheStyleAsLoaded) {
-  for (const char* thumbStyle : {"1", "10"}) {
-    SCOPED_TRACE(thumbStyle);
-    GalleryAlbum album(GetParam());
-    album.AddSource("wide.png", 160, 120);
-    album.AddSource("tall.png", 120, 160);
-    TestConfig config = GalleryConfig(
-        2, "wide.png",
-        {{"thumb_style", thumbStyle}, {"thumb_border_size", "16"}, {"table_width", "50"}});
-    config.photos[1].path = "tall.png";
-    ASSERT_EQ(album.Run(config), 0);
-    // The pages did use the raised width.
-    EXPECT_NE(album.Page("index.htm").find(R"(width="112" height="130")"), std::string::npos);
-    EXPECT_EQ(SavedStyle(ReadFile(album.ResultPath())), config.style);
-  }
+TEST_P(GallerySavedStyleTest, SavesTheStyleAsLoaded) {
+  const auto& [program, thumbStyle] = GetParam();
+  const AlbumRun album(program);
+  album.AddSource("wide.png", 160, 120);
+  album.AddSource("tall.png", 120, 160);
+  TestConfig config = GalleryConfig(
+      2, "wide.png",
+      {{"thumb_style", thumbStyle}, {"thumb_border_size", "16"}, {"table_width", "50"}});
+  config.photos[1].path = "tall.png";
+  ASSERT_EQ(album.Run(config), 0);
+  // The pages did use the raised width.
+  EXPECT_NE(album.Page("index.htm").find(R"(width="112" height="130")"), std::string::npos);
+  EXPECT_EQ(SavedStyle(ReadFile(album.ResultPath())), config.style);
 }
 
 // Its page and element are written all the same.
 TEST_P(GalleryTest, PhotoThatCannotBeReadHasNoImages) {
-  GalleryAlbum album(GetParam());
+  const AlbumRun album(GetParam());
   album.AddSource("a.png", 40, 30);
   TestConfig config = GalleryConfig(2, "a.png");
   config.photos[0].path = "missing.png";
@@ -113,7 +124,7 @@ TEST_P(GalleryTest, PhotoThatCannotBeReadHasNoImages) {
 
 // Every page is written before the result file, so they stay when it fails.
 TEST_P(GalleryTest, ResultFileThatCannotBeSavedEndsWithExitCodeFour) {
-  GalleryAlbum album(GetParam());
+  const AlbumRun album(GetParam());
   album.AddSource("a.png", 40, 30);
   std::filesystem::create_directories(album.ResultPath() + "/in-the-way");
   EXPECT_EQ(album.Run(GalleryConfig(2, "a.png")), 4);
@@ -124,13 +135,13 @@ TEST_P(GalleryTest, ResultFileThatCannotBeSavedEndsWithExitCodeFour) {
 
 // Markers are found after expansion: a title can bring one into a line.
 TEST_P(GalleryTest, MarkerInATitleWritesItsBlock) {
-  GalleryAlbum album(GetParam());
+  const AlbumRun album(GetParam());
   album.AddSource("a.png", 40, 30);
   TestConfig config = GalleryConfig(1, "a.png");
   config.photos[0].title = "%%Navigation%%";
   ASSERT_EQ(album.Run(config), 0);
   const std::string page = album.Page("index.htm");
-  const std::string home = std::string(R"(<a href=")") + ALBUM_TEST_HOME + R"(">Home</a>)";
+  const std::string home = HomeLink();
   const std::size_t first = page.find(home);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(page.find(home, first + 1), std::string::npos);
@@ -140,7 +151,7 @@ TEST_P(GalleryTest, MarkerInATitleWritesItsBlock) {
 // again, side keeps the frame's reduced one; a caption naming the size shows
 // which.
 TEST_P(GalleryTest, CaptionShowsTheThumbnailSizeFormattedLast) {
-  GalleryAlbum album(GetParam());
+  const AlbumRun album(GetParam());
   album.AddSource("tall.png", 120, 160);  // thumbnail 45 x 60, framed at 15 x 30
   TestConfig config =
       GalleryConfig(1, "tall.png", {{"thumb_style", "10"}, {"thumb_border_size", "16"}});

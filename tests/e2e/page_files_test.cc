@@ -9,9 +9,11 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/page_bound.h"
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -28,35 +30,20 @@ constexpr const char* kOldPage = "an earlier run's page\r\n";
 constexpr long kMemoryBound = 1536L << 20;
 constexpr RunLimits kLimits{.time = std::chrono::minutes(4), .resident_bytes = 2 * kMemoryBound};
 
-// One run of `program` in a fresh folder: the configuration and its images
-// folder with one small source, and the album folder beside them.
-class AlbumRun {
+// A run of `program` on one small source.
+class OnePhotoRun : public AlbumRun {
  public:
-  explicit AlbumRun(std::string program) : program_(std::move(program)) {
-    fs::create_directory(dir_ / "images");
-    fs::create_directory(dir_ / "album");
-    WriteSolidImage(dir_ / "images/a.png", 40, 30, 200, 120, 40);
+  explicit OnePhotoRun(std::string program) : AlbumRun(std::move(program)) {
+    AddSource("a.png", 40, 30);
   }
-
-  RunReport Run(const TestConfig& config) const {
-    WriteFile(dir_ / "config.xml", config.ToXml());
-    return RunWatched(ProgramPath(program_),
-                      {LaunchToken(), dir_ / "config.xml", Album("album.xml"), "1"}, kLimits);
-  }
-
-  std::string Album(const std::string& relative) const { return dir_ / ("album/" + relative); }
-
- private:
-  std::string program_;
-  TempDir dir_;
 };
 
 // One photo on the default style, with `changes` applied.
 TestConfig OnePhoto(const std::map<std::string, std::string>& changes = {}) {
-  TestConfig config{.title = "Trip", .desc = "Days", .photos = {{"P", "a.png"}}, .style = {}};
-  config.style = DefaultStyle();
-  for (const auto& [key, value] : changes) config.style[key] = value;
-  return config;
+  return {.title = "Trip",
+          .desc = "Days",
+          .photos = {{"P", "a.png"}},
+          .style = DefaultStyleWith(changes)};
 }
 
 void ExpectBoundedRun(const RunReport& report) {
@@ -92,16 +79,17 @@ class AbsurdTableTest : public ::testing::TestWithParam<AbsurdTable> {};
 
 TEST_P(AbsurdTableTest, SkipsThePageAndEndsAsDesigned) {
   const AbsurdTable& c = GetParam();
-  AlbumRun run(c.program);
-  WriteFile(run.Album("index.htm"), kOldPage);
+  const OnePhotoRun run(c.program);
+  WriteFile(run.AlbumPath("index.htm"), kOldPage);
 
-  ExpectBoundedRun(run.Run(OnePhoto({{"table_columns", c.columns}, {"table_rows", c.rows}})));
-  EXPECT_TRUE(FileExists(run.Album("album.xml")));
-  ExpectNoPageAboveTheBound(run.Album(""));
+  ExpectBoundedRun(
+      run.RunWatched(OnePhoto({{"table_columns", c.columns}, {"table_rows", c.rows}}), kLimits));
+  EXPECT_TRUE(FileExists(run.AlbumPath("album.xml")));
+  ExpectNoPageAboveTheBound(run.AlbumPath(""));
   if (c.overflows) {
-    EXPECT_EQ(ReadFile(run.Album("index.htm")), kOldPage);
+    EXPECT_EQ(run.Page("index.htm"), kOldPage);
   } else {
-    EXPECT_NE(ReadFile(run.Album("index.htm")), kOldPage);
+    EXPECT_NE(run.Page("index.htm"), kOldPage);
   }
 }
 
@@ -117,52 +105,48 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsurdTable{"StripRowsNegativeColumns", "stripalbum", "-5", kMaxInt, false},
                       AbsurdTable{"SideRowsNoColumns", "sidealbum", "0", kMaxInt, true},
                       AbsurdTable{"SideRowsNegativeColumns", "sidealbum", "-5", kMaxInt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripalbum", "sidealbum",
-                                            "soloalbum"};
+    ByCaseName);
 
 class EveryProgramTest : public ::testing::TestWithParam<std::string> {};
 
 // Pages begin with the byte-order mark and then the designed bytes; the
 // result file's declaration names its encoding, so it gets no mark.
 TEST_P(EveryProgramTest, MarksPagesAsUtf8ButNotTheResultFile) {
-  AlbumRun run(GetParam());
-  ASSERT_EQ(run.Run(OnePhoto()).exit_code, kSuccess);
-  EXPECT_EQ(ReadFile(run.Album("index.htm")).substr(0, 11), "\xEF\xBB\xBF<html>\r\n");
-  EXPECT_EQ(ReadFile(run.Album("album.xml")).substr(0, 5), "<?xml");
+  const OnePhotoRun run(GetParam());
+  ASSERT_EQ(run.RunWatched(OnePhoto(), kLimits).exit_code, kSuccess);
+  EXPECT_EQ(run.Page("index.htm").substr(0, 11), "\xEF\xBB\xBF<html>\r\n");
+  EXPECT_EQ(run.Page("album.xml").substr(0, 5), "<?xml");
 }
 
 // The title line expands to 1,000 font names of 1,000 photo titles of
 // 3,000 bytes: 3 GB. Every page showing the title passes the bound.
 TEST_P(EveryProgramTest, CutsAPlaceholderChainShort) {
-  AlbumRun run(GetParam());
-  WriteFile(run.Album("index.htm"), kOldPage);
+  const OnePhotoRun run(GetParam());
+  WriteFile(run.AlbumPath("index.htm"), kOldPage);
   TestConfig config = OnePhoto({{"font_name", Repeated("%%PhotoTitle%%", 1000)}});
   config.title = Repeated("%%FontName%%", 1000);
   config.photos[0].title = std::string(3000, 'x');
 
-  ExpectBoundedRun(run.Run(config));
-  EXPECT_TRUE(FileExists(run.Album("album.xml")));
-  ExpectNoPageAboveTheBound(run.Album(""));
-  EXPECT_EQ(ReadFile(run.Album("index.htm")), kOldPage);
+  ExpectBoundedRun(run.RunWatched(config, kLimits));
+  EXPECT_TRUE(FileExists(run.AlbumPath("album.xml")));
+  ExpectNoPageAboveTheBound(run.AlbumPath(""));
+  EXPECT_EQ(run.Page("index.htm"), kOldPage);
 }
 
 // A megabyte of characters that escaping multiplies reaches the page whole.
 TEST_P(EveryProgramTest, EscapesAMegabyteTitle) {
-  AlbumRun run(GetParam());
+  const OnePhotoRun run(GetParam());
   constexpr int kCount = 1 << 19;
   TestConfig config = OnePhoto();
   config.title = std::string(kCount, '&') + std::string(kCount, '%');
 
-  EXPECT_EQ(run.Run(config).exit_code, kSuccess);
+  EXPECT_EQ(run.RunWatched(config, kLimits).exit_code, kSuccess);
   const std::string titleLine =
       "<title>" + Repeated("&amp;", kCount) + std::string(kCount, '%') + "</title>\r\n";
-  EXPECT_NE(ReadFile(run.Album("index.htm")).find(titleLine), std::string::npos);
+  EXPECT_NE(run.Page("index.htm").find(titleLine), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EveryProgramTest, ::testing::ValuesIn(kPrograms),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgramTest, ::testing::ValuesIn(AlbumPrograms()), ByValue);
 
 }  // namespace
 }  // namespace album::test

@@ -16,6 +16,7 @@
 #include "layouts/solo/solo_generator.h"
 #include "layouts/strip/strip_album.h"
 #include "layouts/text/text_album.h"
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -75,16 +76,6 @@ TestConfig Collection(std::vector<TestPhoto> photos) {
   return config;
 }
 
-// Runs `program` on the configuration written at `configPath`, on one
-// processor or on all.
-int RunAlbum(const Program& program, const TestConfig& config, const std::string& configPath,
-             const std::string& outputPath, bool oneProcessor) {
-  WriteFile(configPath, config.ToXml());
-  const std::vector<std::string> args = {LaunchToken(), configPath, outputPath, "1"};
-  return oneProcessor ? RunProgramOnOneProcessor(ProgramPath(program.name), args)
-                      : RunProgram(ProgramPath(program.name), args);
-}
-
 // The same names under both folders, and the same bytes in each file.
 void ExpectSameFolders(const std::string& one, const std::string& all) {
   const std::map<std::string, std::string> oneFiles = FolderContents(one);
@@ -104,21 +95,20 @@ class ProcessorsTest : public testing::TestWithParam<Program> {
 };
 
 TEST_P(ProcessorsTest, OneProcessorAndAllWriteTheSameAlbum) {
-  const TestConfig config = Collection(WriteSources(dir_ / "src/images"));
-  fs::create_directories(dir_ / "one");
-  fs::create_directories(dir_ / "all");
+  const AlbumRun one(GetParam().name);
+  const AlbumRun all(GetParam().name);
+  const TestConfig config = Collection(WriteSources(one.ImagesFolder()));
+  fs::copy(one.ImagesFolder(), all.ImagesFolder(), fs::copy_options::recursive);
 
-  const int oneExit =
-      RunAlbum(GetParam(), config, dir_ / "src/one.xml", dir_ / "one/album.xml", true);
-  const int allExit =
-      RunAlbum(GetParam(), config, dir_ / "src/all.xml", dir_ / "all/album.xml", false);
+  const int oneExit = one.RunOnOneProcessor(config);
+  const int allExit = all.Run(config);
 
   EXPECT_EQ(oneExit, 0);
   EXPECT_EQ(allExit, 0);
-  ExpectSameFolders(dir_ / "one", dir_ / "all");
-  EXPECT_TRUE(FileExists(dir_ / "all/images/12.jpg"));
-  EXPECT_TRUE(FileExists(dir_ / "all/thumbs/8.jpg"));
-  EXPECT_FALSE(FileExists(dir_ / "all/images/10.jpg"));  // no image
+  ExpectSameFolders(one.AlbumPath(""), all.AlbumPath(""));
+  EXPECT_TRUE(FileExists(all.AlbumPath("images/12.jpg")));
+  EXPECT_TRUE(FileExists(all.AlbumPath("thumbs/8.jpg")));
+  EXPECT_FALSE(FileExists(all.AlbumPath("images/10.jpg")));  // no image
 }
 
 // An album made again from its own files: a configuration in the album
@@ -126,16 +116,14 @@ TEST_P(ProcessorsTest, OneProcessorAndAllWriteTheSameAlbum) {
 // that this run writes before or after it reads them, reached through links
 // and folders of the album too.
 TEST_P(ProcessorsTest, AnAlbumMadeAgainFromItsOwnFilesIsTheSameOnEveryProcessor) {
-  const std::vector<TestPhoto> sources = WriteSources(dir_ / "first/src/images");
-  std::vector<TestPhoto> first(sources.begin(), sources.begin() + 6);
-  first.insert(first.end(), sources.begin(), sources.begin() + 6);
-  fs::create_directories(dir_ / "first/out");
-  ASSERT_EQ(RunAlbum(GetParam(), Collection(first), dir_ / "first/src/config.xml",
-                     dir_ / "first/out/album.xml", false),
-            0);
-  fs::create_symlink("5.jpg", dir_ / "first/out/images/link-to-5.jpg");
-  fs::create_symlink("12.jpg", dir_ / "first/out/images/dangling.jpg");
-  fs::create_symlink("thumbs", dir_ / "first/out/shortcut");
+  const AlbumRun first(GetParam().name, dir_ / "first/src/config.xml", dir_ / "first/out");
+  const std::vector<TestPhoto> sources = WriteSources(first.ImagesFolder());
+  std::vector<TestPhoto> photos(sources.begin(), sources.begin() + 6);
+  photos.insert(photos.end(), sources.begin(), sources.begin() + 6);
+  ASSERT_EQ(first.Run(Collection(photos)), 0);
+  fs::create_symlink("5.jpg", first.AlbumPath("images/link-to-5.jpg"));
+  fs::create_symlink("12.jpg", first.AlbumPath("images/dangling.jpg"));
+  fs::create_symlink("thumbs", first.AlbumPath("shortcut"));
   const TestConfig again = Collection({
       {"later", "7.jpg"},  // read before this run writes it again
       {"source", "../../src/images/big.jpg"},
@@ -155,12 +143,11 @@ TEST_P(ProcessorsTest, AnAlbumMadeAgainFromItsOwnFilesIsTheSameOnEveryProcessor)
            fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   fs::copy(dir_ / "first", dir_ / "all",
            fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const AlbumRun one(GetParam().name, dir_ / "one/out/again.xml", dir_ / "one/out");
+  const AlbumRun all(GetParam().name, dir_ / "all/out/again.xml", dir_ / "all/out");
 
-  EXPECT_EQ(
-      RunAlbum(GetParam(), again, dir_ / "one/out/again.xml", dir_ / "one/out/album.xml", true), 0);
-  EXPECT_EQ(
-      RunAlbum(GetParam(), again, dir_ / "all/out/again.xml", dir_ / "all/out/album.xml", false),
-      0);
+  EXPECT_EQ(one.RunOnOneProcessor(again), 0);
+  EXPECT_EQ(all.Run(again), 0);
 
   ExpectSameFolders(dir_ / "one/out", dir_ / "all/out");
 }

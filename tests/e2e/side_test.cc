@@ -16,27 +16,31 @@ const ThumbTableLines kTable{.row_open = R"(      <tr valign="top">)",
                              .empty_cell = "       <td>&nbsp;</td>"};
 
 // A spacer before every cell and after the last of each row.
-TEST(SideAlbum, ShowsTheThumbnailsAroundThePhoto) {
-  const std::vector<WindowCase> cases = {
-      {20,
-       2,
-       3,
-       {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s 4 s 5 s ]"},
-        {"index-7.htm", "[ s 4 s 5 s 6 s ] [ s 7 s 8 s 9 s ]"},
-        {"index-18.htm", "[ s 14 s 15 s 16 s ] [ s 17 s 18 s 19 s ]"}}},
-      {4,
-       3,
-       3,
-       {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"},
-        {"index-3.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"}}},
-      {3, 0, 3, {{"index-1.htm", ""}}},
-      {3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
-  };
-  ExpectThumbnailWindows("sidealbum", cases, kTable);
+class SideWindowTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(SideWindowTest, ShowsTheThumbnailsAroundThePhoto) {
+  ExpectThumbnailWindow("sidealbum", GetParam(), kTable);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SideWindowTest,
+    testing::Values(WindowCase{20,
+                               2,
+                               3,
+                               {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s 4 s 5 s ]"},
+                                {"index-7.htm", "[ s 4 s 5 s 6 s ] [ s 7 s 8 s 9 s ]"},
+                                {"index-18.htm", "[ s 14 s 15 s 16 s ] [ s 17 s 18 s 19 s ]"}}},
+                    WindowCase{4,
+                               3,
+                               3,
+                               {{"index.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"},
+                                {"index-3.htm", "[ s 0 s 1 s 2 s ] [ s 3 s e s e s ]"}}},
+                    WindowCase{3, 0, 3, {{"index-1.htm", ""}}},
+                    WindowCase{3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}}),
+    WindowCaseName);
+
 TEST(SideAlbum, NoTableRowsLeaveAnEmptyInnerTable) {
-  GalleryAlbum album("sidealbum");
+  const AlbumRun album("sidealbum");
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(3, "a.png", {{"table_rows", "0"}})), 0);
   EXPECT_NE(
@@ -53,7 +57,7 @@ const NavigationLines kNavigation{.link = std::regex(R"re(    <a href="([^"]+)">
 
 // Four pages each way, all numbered.
 TEST(SideAlbum, NavigatesToThePagesNearby) {
-  GalleryAlbum album("sidealbum");
+  const AlbumRun album("sidealbum");
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(12, "a.png")), 0);
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
@@ -73,10 +77,11 @@ TEST(SideAlbum, NavigatesToThePagesNearby) {
 
 class SidePageTest : public testing::TestWithParam<std::string> {};
 
-INSTANTIATE_TEST_SUITE_P(Styles, SidePageTest, testing::Values("plain", "frame8", "frame16"));
+INSTANTIATE_TEST_SUITE_P(Styles, SidePageTest, testing::Values("plain", "frame8", "frame16"),
+                         ByValue);
 
 TEST_P(SidePageTest, WritesTheExpectedPage) {
-  GalleryAlbum album("sidealbum");
+  const AlbumRun album("sidealbum");
   const std::string page = RunFixtureCollection(album, GetParam());
   EXPECT_EQ(album.Page(page), ExpectedPage("side/" + GetParam() + "-" + page));
 }

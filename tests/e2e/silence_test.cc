@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -66,29 +66,20 @@ std::string DamagedAvif() {
   return fileType + meta(dataOffset) + Box("mdat", av1Data);
 }
 
-class SilenceTest : public testing::TestWithParam<const char*> {};
+class SilenceTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(SilenceTest, ADamagedAvifPhotoPrintsNothing) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "album");
-  WriteFile(dir / "broken.avif", DamagedAvif());
-  const std::string config = dir / "config.xml";
-  WriteFile(config,
-            TestConfig{"Trip", "Days", {{"Broken", dir / "broken.avif"}}, DefaultStyle()}.ToXml());
+  const AlbumRun run(GetParam());
+  WriteFile(run.SourcePath("broken.avif"), DamagedAvif());
 
-  const ProgramOutput run = RunProgramCapturingOutput(
-      ProgramPath(GetParam()), {LaunchToken(), config, dir / "album/album.xml", "1"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  const ProgramOutput output = run.RunCapturingOutput(
+      {"Trip", "Days", {{"Broken", run.SourcePath("broken.avif")}}, DefaultStyle()});
+  EXPECT_EQ(output.exit_code, 0);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SilenceTest,
-                         testing::Values("buttonalbum", "textalbum", "stripalbum", "sidealbum",
-                                         "soloalbum"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, SilenceTest, testing::ValuesIn(AlbumPrograms()), ByValue);
 
 }  // namespace
 }  // namespace album::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/config_document.h"
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -17,82 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One run in a fresh folder: the configuration in src with its sources in
-// src/images, the album in out.
-class SoloRun {
- public:
-  SoloRun() {
-    fs::create_directories(dir_ / "src/images");
-    fs::create_directory(dir_ / "out");
-  }
-
-  // A source image of the given size under src/images.
-  void AddSource(const std::string& name, int width, int height) {
-    WriteSolidImage(dir_ / ("src/images/" + name), width, height, 40, 120, 200);
-  }
-
-  int Run(const TestConfig& config, bool askThumbnails = false) const {
-    const std::string configPath = dir_ / "src/config.xml";
-    WriteFile(configPath, config.ToXml());
-    std::vector<std::string> args = {LaunchToken(), configPath, OutputPath()};
-    if (askThumbnails) args.push_back("1");
-    return RunProgram(ProgramPath("soloalbum"), args);
-  }
-
-  std::string OutputPath() const { return Out("album.xml"); }
-  std::string Out(const std::string& name) const { return dir_ / ("out/" + name); }
-
- private:
-  TempDir dir_;
-};
-
 // A collection on the default style, every font size distinct so that a
 // line taking the wrong one shows.
 TestConfig Collection(std::string title, std::string desc, std::vector<TestPhoto> photos,
-                      const std::map<std::string, std::string>& styleChanges = {}) {
-  TestConfig config{std::move(title), std::move(desc), std::move(photos), DefaultStyle()};
-  config.style["font_size4"] = "5";
-  for (const auto& [key, value] : styleChanges) config.style[key] = value;
-  return config;
+                      std::map<std::string, std::string> styleChanges = {}) {
+  styleChanges.emplace("font_size4", "5");
+  return {std::move(title), std::move(desc), std::move(photos), DefaultStyleWith(styleChanges)};
 }
 
 // Tiles have the border's size: without a border none can be written.
 const std::map<std::string, std::string> kFramed = {{"thumb_border_size", "2"}};
 
-std::string PageName(int photoIndex) {
-  return photoIndex == 0 ? "index.htm" : "index-" + std::to_string(photoIndex) + ".htm";
-}
-
-std::vector<std::string> PageNames(int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(PageName(i));
-  return names;
-}
-
-// "0.jpg" ... in the order ListFolder gives.
-std::vector<std::string> NumberedJpegs(int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ".jpg");
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> Lines(const std::string& page) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = page.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(page.substr(start, end - start));
-  }
-  return lines;
-}
-
 std::string HomeLine() {
-  return std::string("   &nbsp;<a href=\"") + ALBUM_TEST_HOME + "\">Home</a>&nbsp;";
+  return "   &nbsp;" + HomeLink() + "&nbsp;";
 }
 
 // The photos of a result file as (path, title) pairs.
@@ -119,7 +57,7 @@ void ExpectStyleSavedAsLoaded(const std::string& resultPath, const TestConfig& c
 
 struct FileSetCase {
   int photos;
-  bool askThumbnails;
+  Thumbnails thumbnails;
 };
 void PrintTo(const FileSetCase& c, std::ostream* os) {
   *os << c.photos << " photos";
@@ -131,7 +69,7 @@ class SoloFileSetTest : public testing::TestWithParam<FileSetCase> {};
 // page in the album root; no page shows a thumbnail.
 TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
   const FileSetCase c = GetParam();
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   const int sizes[][2] = {{40, 30}, {30, 40}, {20, 20}};
   const int thumbSizes[][2] = {{80, 60}, {45, 60}, {60, 60}};  // fit into 80 x 60
   std::vector<TestPhoto> photos;
@@ -141,76 +79,81 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
     photos.push_back({"Photo " + std::to_string(i), name});
   }
 
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.askThumbnails), 0);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.thumbnails), 0);
 
   std::vector<std::string> rootNames = {"album.xml", "border", "images", "thumbs"};
-  for (const std::string& page : PageNames(c.photos)) rootNames.push_back(page);
-  EXPECT_EQ(ListFolder(run.Out("")), Sorted(rootNames));
-  EXPECT_EQ(ListFolder(run.Out("border")), NumberedJpegs(16));
-  EXPECT_EQ(ListFolder(run.Out("images")), NumberedJpegs(c.photos));
-  EXPECT_EQ(ListFolder(run.Out("thumbs")), NumberedJpegs(c.photos));
+  for (const std::string& page : IndexPageNames(c.photos)) rootNames.push_back(page);
+  std::sort(rootNames.begin(), rootNames.end());
+  EXPECT_EQ(ListFolder(run.AlbumPath("")), rootNames);
+  EXPECT_EQ(ListFolder(run.AlbumPath("border")), Numbered(16, ".jpg"));
+  EXPECT_EQ(ListFolder(run.AlbumPath("images")), Numbered(c.photos, ".jpg"));
+  EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));
   for (int i = 0; i < c.photos; ++i) {
-    const Pixels image = ReadPixels(run.Out("images/" + std::to_string(i) + ".jpg"));
+    const Pixels image = ReadPixels(run.AlbumPath("images/" + std::to_string(i) + ".jpg"));
     EXPECT_EQ(image.width, sizes[i][0]);
     EXPECT_EQ(image.height, sizes[i][1]);
-    const Pixels thumb = ReadPixels(run.Out("thumbs/" + std::to_string(i) + ".jpg"));
+    const Pixels thumb = ReadPixels(run.AlbumPath("thumbs/" + std::to_string(i) + ".jpg"));
     EXPECT_EQ(thumb.width, thumbSizes[i][0]);
     EXPECT_EQ(thumb.height, thumbSizes[i][1]);
-    const std::string page = ReadFile(run.Out(PageName(i)));
+    const std::string page = run.Page(IndexPageName(i));
     EXPECT_NE(page.find("src=\"images/" + std::to_string(i) + ".jpg\""), std::string::npos);
     EXPECT_EQ(page.find("thumbs"), std::string::npos);
   }
 
   std::vector<std::pair<std::string, std::string>> expected;
   for (int i = 0; i < c.photos; ++i) expected.emplace_back(std::to_string(i), photos[i].title);
-  EXPECT_EQ(ResultPhotos(run.OutputPath()), expected);
+  EXPECT_EQ(ResultPhotos(run.ResultPath()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhotoCounts, SoloFileSetTest,
-                         testing::Values(FileSetCase{0, true}, FileSetCase{1, true},
-                                         FileSetCase{3, false}),
+                         testing::Values(FileSetCase{0, Thumbnails::Asked},
+                                         FileSetCase{1, Thumbnails::Asked},
+                                         FileSetCase{3, Thumbnails::NotAsked}),
                          [](const testing::TestParamInfo<FileSetCase>& info) {
                            return std::to_string(info.param.photos) + "Photos" +
-                                  (info.param.askThumbnails ? "ThumbnailsAsked" : "");
+                                  (info.param.thumbnails == Thumbnails::Asked ? "ThumbnailsAsked"
+                                                                              : "");
                          });
 
 // A source that cannot be read gets no images, but its page and its photo
 // element all the same; the run goes on.
 TEST(SoloAlbumTest, UnreadableSourceStillGetsPageAndElement) {
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   run.AddSource("a.png", 40, 30);
   run.AddSource("c.png", 30, 40);
   const TestConfig config =
       Collection("Trip", "Coast", {{"A", "a.png"}, {"Gone", "missing.png"}, {"C", "c.png"}});
 
-  ASSERT_EQ(run.Run(config), 0);
+  ASSERT_EQ(run.Run(config, Thumbnails::NotAsked), 0);
 
-  EXPECT_EQ(ListFolder(run.Out("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
-  EXPECT_EQ(ListFolder(run.Out("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
-  EXPECT_TRUE(FileExists(run.Out("index-1.htm")));
-  EXPECT_TRUE(FileExists(run.Out("index-2.htm")));
-  EXPECT_EQ(ResultPhotos(run.OutputPath()), (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(ListFolder(run.AlbumPath("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
+  EXPECT_TRUE(FileExists(run.AlbumPath("index-1.htm")));
+  EXPECT_TRUE(FileExists(run.AlbumPath("index-2.htm")));
+  EXPECT_EQ(ResultPhotos(run.ResultPath()), (std::vector<std::pair<std::string, std::string>>{
                                                 {"0", "A"}, {"1", "Gone"}, {"2", "C"}}));
 }
 
 // The result file cannot be saved where a folder stands: exit code 4, every
 // image, tile and page on disk, and no result file or stray file left.
 TEST(SoloAlbumTest, UnsavableResultGivesExitCodeFourAndKeepsTheAlbum) {
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   run.AddSource("a.png", 40, 30);
   run.AddSource("b.png", 30, 40);
-  fs::create_directory(run.OutputPath());
+  fs::create_directory(run.ResultPath());
 
-  EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}}, kFramed)), 4);
+  EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}}, kFramed),
+                    Thumbnails::NotAsked),
+            4);
 
-  EXPECT_EQ(ListFolder(run.Out("")),
+  EXPECT_EQ(ListFolder(run.AlbumPath("")),
             (std::vector<std::string>{"album.xml", "border", "images", "index-1.htm", "index.htm",
                                       "thumbs"}));
-  EXPECT_TRUE(fs::is_directory(run.OutputPath()));
-  EXPECT_TRUE(ListFolder(run.OutputPath()).empty());
-  EXPECT_EQ(ListFolder(run.Out("border")), NumberedJpegs(16));
-  EXPECT_EQ(ListFolder(run.Out("images")), NumberedJpegs(2));
-  EXPECT_EQ(ListFolder(run.Out("thumbs")), NumberedJpegs(2));
+  EXPECT_TRUE(fs::is_directory(run.ResultPath()));
+  EXPECT_TRUE(ListFolder(run.ResultPath()).empty());
+  EXPECT_EQ(ListFolder(run.AlbumPath("border")), Numbered(16, ".jpg"));
+  EXPECT_EQ(ListFolder(run.AlbumPath("images")), Numbered(2, ".jpg"));
+  EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), Numbered(2, ".jpg"));
 }
 
 // Navigation lines, written by hand.
@@ -224,7 +167,7 @@ std::string Next(const std::string& page) {
   return "    &nbsp;<a href=\"" + page + "\">Next</a>&nbsp;";
 }
 std::string Number(int shown) {
-  return "    &nbsp;<a href=\"" + PageName(shown - 1) + "\">" + std::to_string(shown) +
+  return "    &nbsp;<a href=\"" + IndexPageName(shown - 1) + "\">" + std::to_string(shown) +
          "</a>&nbsp;";
 }
 std::string Current(int shown) {
@@ -245,12 +188,12 @@ class SoloNavigationTest : public testing::TestWithParam<NavigationCase> {};
 
 TEST_P(SoloNavigationTest, PageShowsTheNavigationBlock) {
   const NavigationCase& c = GetParam();
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   run.AddSource("p.png", 8, 6);
   std::vector<TestPhoto> photos(c.photos, TestPhoto{"P", "p.png"});
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos)), 0);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos), Thumbnails::NotAsked), 0);
 
-  const std::vector<std::string> lines = Lines(ReadFile(run.Out(PageName(c.index))));
+  const std::vector<std::string> lines = PageLines(run.Page(IndexPageName(c.index)));
   const auto open = std::find(lines.begin(), lines.end(), kNavOpen);
   ASSERT_NE(open, lines.end());
   const auto close = std::find(open, lines.end(), kNavClose);
@@ -285,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
              Number(15),           Current(16), Number(17),          Number(18), Number(19),
              Number(20),           Number(21),  Number(22),          Number(23), Number(24),
              Number(25),           kEllipsis,   Next("index-16.htm")}}),
-    [](const testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
+    ByCaseName);
 
 struct FixtureCase {
   std::string fixture;
@@ -304,18 +247,16 @@ class SoloPageTest : public testing::TestWithParam<FixtureCase> {};
 // (index-1.htm); the style is saved as loaded, framed or not.
 TEST_P(SoloPageTest, PageMatchesHandMadePageAndStyleIsSavedAsLoaded) {
   const FixtureCase& c = GetParam();
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   run.AddSource("a.png", 40, 30);
   run.AddSource("b.png", 30, 40);
   const TestConfig config = Collection(c.title, c.desc, c.photos, c.style);
-  ASSERT_EQ(run.Run(config), 0);
+  ASSERT_EQ(run.Run(config, Thumbnails::NotAsked), 0);
 
-  std::string expected = ReadFile(FixturePath("solo/" + c.fixture));
+  const std::string expected = ExpectedPage("solo/" + c.fixture);
   ASSERT_FALSE(expected.empty());
-  const std::string handMadeHome = "   &nbsp;<a href=\"/\">Home</a>&nbsp;";
-  expected.replace(expected.find(handMadeHome), handMadeHome.size(), HomeLine());
-  EXPECT_EQ(ReadFile(run.Out("index-1.htm")), expected);
-  ExpectStyleSavedAsLoaded(run.OutputPath(), config);
+  EXPECT_EQ(run.Page("index-1.htm"), expected);
+  ExpectStyleSavedAsLoaded(run.ResultPath(), config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SoloPageTest,
@@ -358,11 +299,12 @@ class SoloTitleMarkerTest : public testing::TestWithParam<TitleMarkerCase> {};
 // marker turns its title line into that marker's block.
 TEST_P(SoloTitleMarkerTest, MarkerInPhotoTitleReplacesTheTitleLine) {
   const TitleMarkerCase& c = GetParam();
-  SoloRun run;
+  const AlbumRun run("soloalbum");
   run.AddSource("a.png", 40, 30);
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", {{c.photo_title, "a.png"}})), 0);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", {{c.photo_title, "a.png"}}), Thumbnails::NotAsked),
+            0);
 
-  const std::vector<std::string> lines = Lines(ReadFile(run.Out("index.htm")));
+  const std::vector<std::string> lines = PageLines(run.Page("index.htm"));
   const auto center = std::find(lines.begin(), lines.end(), "  </center>");
   ASSERT_NE(center, lines.end());
   ASSERT_GE(center - lines.begin(), 2);
@@ -379,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleMarkerCase{"PhotoTitle", "%%HeaderPhotoTitle%%",
                         "   <br><font face=\"Verdana\" size=\"3\" "
                         "color=\"#ff0000\">%HeaderPhotoTitle%</font>"}),
-    [](const testing::TestParamInfo<TitleMarkerCase>& info) { return info.param.name; });
+    ByCaseName);
 
 }  // namespace
 }  // namespace album::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -24,16 +25,16 @@ struct ProgramFolders {
 class StaleTemporaryFilesTest : public testing::TestWithParam<ProgramFolders> {};
 
 TEST_P(StaleTemporaryFilesTest, ARunRemovesThoseOfEndedProcessesOnly) {
-  TempDir dir;
-  WriteSolidImage(dir / "photo.png", 40, 30, 200, 40, 40);
+  const AlbumRun run(GetParam().program);
+  run.AddSource("photo.png", 40, 30, {200, 40, 40});
   const std::string ended = std::to_string(EndedProcessId());
   // This test outlives the run it starts.
   const std::string alive = std::to_string(getpid());
   std::vector<std::string> stale;
   std::vector<std::string> kept;
   for (const std::string& folder : GetParam().folders) {
-    std::filesystem::create_directories(dir / ("album/" + folder));
-    const std::string prefix = "album/" + folder + (folder.empty() ? "" : "/");
+    std::filesystem::create_directories(run.AlbumPath(folder));
+    const std::string prefix = folder + (folder.empty() ? "" : "/");
     stale.push_back(prefix + "0.jpg.tmp" + ended + "-0");
     stale.push_back(prefix + "index.htm.tmp" + ended + "-12");
     kept.push_back(prefix + "0.jpg.tmp" + alive + "-0");
@@ -41,16 +42,12 @@ TEST_P(StaleTemporaryFilesTest, ARunRemovesThoseOfEndedProcessesOnly) {
     kept.push_back(prefix + "0.jpg.tmpx-1");
     kept.push_back(prefix + "notes.txt");
   }
-  for (const std::string& name : stale) WriteFile(dir / name, "half written");
-  for (const std::string& name : kept) WriteFile(dir / name, "kept");
-  WriteFile(dir / "config.xml",
-            TestConfig{"Trip", "", {{"One", dir / "photo.png"}}, DefaultStyle()}.ToXml());
+  for (const std::string& name : stale) WriteFile(run.AlbumPath(name), "half written");
+  for (const std::string& name : kept) WriteFile(run.AlbumPath(name), "kept");
 
-  ASSERT_EQ(RunProgram(ProgramPath(GetParam().program),
-                       {LaunchToken(), dir / "config.xml", dir / "album/album.xml", "1"}),
-            0);
-  for (const std::string& name : stale) EXPECT_FALSE(FileExists(dir / name)) << name;
-  for (const std::string& name : kept) EXPECT_EQ(ReadFile(dir / name), "kept") << name;
+  ASSERT_EQ(run.Run({"Trip", "", {{"One", run.SourcePath("photo.png")}}, DefaultStyle()}), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(FileExists(run.AlbumPath(name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ(run.Page(name), "kept") << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,28 +15,36 @@ const ThumbTableLines kTable{.row_open = "      <tr>",
                              .spacer = "",
                              .empty_cell = "       <td>&nbsp;</td>"};
 
-TEST(StripAlbum, ShowsTheThumbnailsAroundThePhoto) {
-  const std::vector<WindowCase> cases = {
-      {20,
-       2,
-       3,
-       {{"index.htm", "[ 0 1 2 ] [ 3 4 5 ]"},
-        {"index-7.htm", "[ 4 5 6 ] [ 7 8 9 ]"},
-        {"index-18.htm", "[ 14 15 16 ] [ 17 18 19 ]"}}},
-      // The table ends with the row that holds the last photo.
-      {4, 3, 3, {{"index.htm", "[ 0 1 2 ] [ 3 e e ]"}, {"index-3.htm", "[ 0 1 2 ] [ 3 e e ]"}}},
-      {3, 0, 3, {{"index-1.htm", ""}}},
-      {3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
-      // No cells, but the rows count on from where a table of -3 cells
-      // would start: half of it after the photo, past the last photo here.
-      {3, 3, -1, {{"index.htm", "[ ] [ ] [ ]"}, {"index-2.htm", "[ ]"}}},
-  };
-  ExpectThumbnailWindows("stripalbum", cases, kTable);
+class StripWindowTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(StripWindowTest, ShowsTheThumbnailsAroundThePhoto) {
+  ExpectThumbnailWindow("stripalbum", GetParam(), kTable);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, StripWindowTest,
+    testing::Values(WindowCase{20,
+                               2,
+                               3,
+                               {{"index.htm", "[ 0 1 2 ] [ 3 4 5 ]"},
+                                {"index-7.htm", "[ 4 5 6 ] [ 7 8 9 ]"},
+                                {"index-18.htm", "[ 14 15 16 ] [ 17 18 19 ]"}}},
+                    // The table ends with the row that holds the last photo.
+                    WindowCase{4,
+                               3,
+                               3,
+                               {{"index.htm", "[ 0 1 2 ] [ 3 e e ]"},
+                                {"index-3.htm", "[ 0 1 2 ] [ 3 e e ]"}}},
+                    WindowCase{3, 0, 3, {{"index-1.htm", ""}}},
+                    WindowCase{3, 3, 0, {{"index-1.htm", "[ ] [ ] [ ]"}}},
+                    // No cells, but the rows count on from where a table of -3 cells
+                    // would start: half of it after the photo, past the last photo here.
+                    WindowCase{3, 3, -1, {{"index.htm", "[ ] [ ] [ ]"}, {"index-2.htm", "[ ]"}}}),
+    WindowCaseName);
 
 // The photo's own values come back after the table, even an empty one.
 TEST(StripAlbum, EmptyThumbnailTableKeepsThePhotoBelow) {
-  GalleryAlbum album("stripalbum");
+  const AlbumRun album("stripalbum");
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(3, "a.png", {{"table_rows", "0"}})), 0);
   const std::string page = album.Page("index-1.htm");
@@ -54,7 +62,7 @@ const NavigationLines kNavigation{
 
 // Four pages each way; those at the radius give way to an ellipsis.
 TEST(StripAlbum, NavigatesToThePagesNearby) {
-  GalleryAlbum album("stripalbum");
+  const AlbumRun album("stripalbum");
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(12, "a.png")), 0);
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
@@ -78,7 +86,7 @@ TEST(StripAlbum, NavigatesToThePagesNearby) {
 }
 
 TEST(StripAlbum, SinglePhotoNavigatesHomeOnly) {
-  GalleryAlbum album("stripalbum");
+  const AlbumRun album("stripalbum");
   album.AddSource("a.png", 40, 30);
   ASSERT_EQ(album.Run(GalleryConfig(1, "a.png")), 0);
   EXPECT_EQ(NavigationTokens(album.Page("index.htm"), kNavigation),
@@ -87,10 +95,11 @@ TEST(StripAlbum, SinglePhotoNavigatesHomeOnly) {
 
 class StripPageTest : public testing::TestWithParam<std::string> {};
 
-INSTANTIATE_TEST_SUITE_P(Styles, StripPageTest, testing::Values("plain", "frame8", "frame16"));
+INSTANTIATE_TEST_SUITE_P(Styles, StripPageTest, testing::Values("plain", "frame8", "frame16"),
+                         ByValue);
 
 TEST_P(StripPageTest, WritesTheExpectedPage) {
-  GalleryAlbum album("stripalbum");
+  const AlbumRun album("stripalbum");
   const std::string page = RunFixtureCollection(album, GetParam());
   EXPECT_EQ(album.Page(page), ExpectedPage("strip/" + GetParam() + "-" + page));
 }

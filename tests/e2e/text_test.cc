@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
@@ -24,77 +26,43 @@ struct SourcePhoto {
   int height;
 };
 
-// One collection in a temporary folder: the sources and the configuration in
-// cfg/, the album in out/.
-class TextAlbumRun {
+// A textalbum run on `photos`, whose sources are written as the run needs
+// them: one solid image of each size.
+class TextAlbumRun : public AlbumRun {
  public:
-  TextAlbumRun() {
-    std::filesystem::create_directories(dir_ / "cfg/images");
-    std::filesystem::create_directories(dir_ / "out");
-  }
+  TextAlbumRun() : AlbumRun("textalbum") {}
 
-  // Writes the sources and a fresh configuration, then runs the program.
+  using AlbumRun::Run;
+
   int Run(const std::vector<SourcePhoto>& photos, const std::map<std::string, std::string>& style,
-          bool thumbnails, const std::string& outputPath = "out/album.xml") {
+          Thumbnails thumbnails) const {
     TestConfig config{.title = title_, .desc = "Sun & <Sea>", .photos = {}, .style = style};
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-      const SourcePhoto& photo = photos[i];
+    for (const SourcePhoto& photo : photos) {
       const std::string name =
           std::to_string(photo.width) + "x" + std::to_string(photo.height) + ".png";
-      if (!FileExists(dir_ / ("cfg/images/" + name))) {
-        WriteSolidImage(dir_ / ("cfg/images/" + name), photo.width, photo.height, 40, 120, 200);
-      }
+      if (!FileExists(SourcePath(name))) AddSource(name, photo.width, photo.height);
       config.photos.push_back({photo.title, name});
     }
-    WriteFile(config_path(), config.ToXml());
-    std::vector<std::string> args{LaunchToken(), config_path(), dir_ / outputPath};
-    if (thumbnails) args.push_back("1");
-    return RunProgram(ProgramPath("textalbum"), args);
+    return AlbumRun::Run(config, thumbnails);
   }
 
   void set_title(std::string title) { title_ = std::move(title); }
-  std::string config_path() const { return dir_ / "cfg/config.xml"; }
-  std::string Out(const std::string& relative) const { return dir_ / ("out/" + relative); }
-  std::string Page(const std::string& relative) const { return ReadFile(Out(relative)); }
 
  private:
-  TempDir dir_;
   std::string title_ = "Trip";
 };
 
 // The style of the hand-made pages: every font size different, so a line
 // that takes the wrong one shows.
 std::map<std::string, std::string> PageStyle(std::map<std::string, std::string> overrides) {
-  std::map<std::string, std::string> style = DefaultStyle();
-  style["font_size1"] = "6";
-  style["font_size2"] = "5";
-  style["font_size3"] = "4";
-  style["font_size4"] = "1";
-  style["table_columns"] = "2";
-  style["table_rows"] = "2";
+  std::map<std::string, std::string> style = DefaultStyleWith({{"font_size1", "6"},
+                                                               {"font_size2", "5"},
+                                                               {"font_size3", "4"},
+                                                               {"font_size4", "1"},
+                                                               {"table_columns", "2"},
+                                                               {"table_rows", "2"}});
   for (const auto& [key, value] : overrides) style[key] = value;
   return style;
-}
-
-// A hand-made expected page or block. They are written for the Home address
-// "/"; a build with another address gets it put in.
-std::string Expected(const std::string& name) {
-  std::string text = ReadFile(FixturePath("text/" + name));
-  const std::string home = ALBUM_TEST_HOME;
-  const std::string madeFor = "<a href=\"/\">Home</a>";
-  const std::string builtWith = "<a href=\"" + home + "\">Home</a>";
-  for (auto at = text.find(madeFor); at != std::string::npos; at = text.find(madeFor, at)) {
-    text.replace(at, madeFor.size(), builtWith);
-    at += builtWith.size();
-  }
-  return text;
-}
-
-std::vector<std::string> Numbered(int count, const std::string& extension) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + extension);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::vector<SourcePhoto> SamePhotos(int count) {
@@ -115,34 +83,41 @@ struct PageCase {
   std::vector<std::string> pages;  // fixture folder entries = album files
 };
 
-TEST(TextAlbumPages, MatchHandMadePages) {
-  const std::vector<PageCase> cases = {
-      {"plain", {}, {"index.htm", "pages/0.htm", "pages/1.htm", "pages/2.htm"}},
-      {"frame8",
-       {{"thumb_border_size", "10"}, {"thumb_style", "1"}, {"table_width", "50"}},
-       {"index.htm", "pages/0.htm"}},
-      {"frame16",
-       {{"thumb_border_size", "20"}, {"thumb_style", "3"}, {"table_width", "50"}},
-       {"index.htm", "pages/1.htm"}},
-  };
-  for (const PageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextAlbumRun album;
-    ASSERT_EQ(album.Run(kPagePhotos, PageStyle(c.style), true), kSuccess);
-    for (const std::string& page : c.pages) {
-      SCOPED_TRACE(page);
-      const std::string fixture = page.substr(page.find('/') + 1);
-      EXPECT_EQ(album.Page(page), Expected(c.name + "/" + fixture));
-    }
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TextPageTest : public testing::TestWithParam<PageCase> {};
+
+TEST_P(TextPageTest, MatchesHandMadePages) {
+  const PageCase& c = GetParam();
+  const TextAlbumRun album;
+  ASSERT_EQ(album.Run(kPagePhotos, PageStyle(c.style), Thumbnails::Asked), kSuccess);
+  for (const std::string& page : c.pages) {
+    SCOPED_TRACE(page);
+    const std::string fixture = page.substr(page.find('/') + 1);
+    EXPECT_EQ(album.Page(page), ExpectedPage("text/" + c.name + "/" + fixture));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, TextPageTest,
+    testing::Values(
+        PageCase{"plain", {}, {"index.htm", "pages/0.htm", "pages/1.htm", "pages/2.htm"}},
+        PageCase{"frame8",
+                 {{"thumb_border_size", "10"}, {"thumb_style", "1"}, {"table_width", "50"}},
+                 {"index.htm", "pages/0.htm"}},
+        PageCase{"frame16",
+                 {{"thumb_border_size", "20"}, {"thumb_style", "3"}, {"table_width", "50"}},
+                 {"index.htm", "pages/1.htm"}}),
+    ByCaseName);
 
 // Index pages look for markers in the expanded line, photo pages in the
 // template line: marker text that a title brings in counts on index pages only.
 TEST(TextAlbumPages, MarkerTextInATitleCountsOnIndexPagesOnly) {
   TextAlbumRun album;
   album.set_title("%%Navigation%%");
-  ASSERT_EQ(album.Run({{"%%Navigation%%", 8, 6}}, PageStyle({}), false), kSuccess);
+  ASSERT_EQ(album.Run({{"%%Navigation%%", 8, 6}}, PageStyle({}), Thumbnails::NotAsked), kSuccess);
   const std::string navigationStart = "   <font face=\"Verdana\" size=\"1\" color=\"#ff0000\">\r\n";
 
   const std::string index = album.Page("index.htm");
@@ -161,53 +136,61 @@ struct FileSetCase {
   int photos;
   int columns;
   int rows;
-  bool thumbnails;
+  Thumbnails thumbnails;
   std::vector<std::string> index_pages;
 };
 
-TEST(TextAlbumFiles, WritesTheAlbumsFiles) {
-  const std::vector<FileSetCase> cases = {
-      {"no photos", 0, 3, 2, true, {}},
-      {"one photo", 1, 3, 2, true, {"index.htm"}},
-      {"one full page", 6, 3, 2, true, {"index.htm"}},
-      {"a photo over", 7, 3, 2, true, {"index-1.htm", "index.htm"}},
-      {"no rows", 7, 3, 0, true, {"index.htm"}},
-      {"no columns", 7, 0, 2, true, {"index.htm"}},
-      {"no photos, no rows", 0, 3, 0, true, {"index.htm"}},
-      {"no thumbnails", 2, 3, 2, false, {"index.htm"}},
-  };
-  for (const FileSetCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextAlbumRun album;
-    // Tiles of a zero border are never written: give the frame a size.
-    ASSERT_EQ(album.Run(SamePhotos(c.photos),
-                        PageStyle({{"table_columns", std::to_string(c.columns)},
-                                   {"table_rows", std::to_string(c.rows)},
-                                   {"thumb_border_size", "4"}}),
-                        c.thumbnails),
-              kSuccess);
-
-    // No button images: the root holds the result, four folders and the index pages.
-    std::vector<std::string> root = {"album.xml", "border", "images", "pages", "thumbs"};
-    root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-    std::sort(root.begin(), root.end());
-    EXPECT_EQ(ListFolder(album.Out("")), root);
-    EXPECT_EQ(ListFolder(album.Out("border")), Numbered(16, ".jpg"));
-    EXPECT_EQ(ListFolder(album.Out("images")), Numbered(c.photos, ".jpg"));
-    EXPECT_EQ(ListFolder(album.Out("thumbs")), Numbered(c.thumbnails ? c.photos : 0, ".jpg"));
-    EXPECT_EQ(ListFolder(album.Out("pages")), Numbered(c.photos, ".htm"));
-    EXPECT_FALSE(FileExists(album.config_path()));
-  }
+void PrintTo(const FileSetCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
+class TextFileSetTest : public testing::TestWithParam<FileSetCase> {};
+
+TEST_P(TextFileSetTest, WritesTheAlbumsFiles) {
+  const FileSetCase& c = GetParam();
+  const TextAlbumRun album;
+  // Tiles of a zero border are never written: give the frame a size.
+  ASSERT_EQ(album.Run(SamePhotos(c.photos),
+                      PageStyle({{"table_columns", std::to_string(c.columns)},
+                                 {"table_rows", std::to_string(c.rows)},
+                                 {"thumb_border_size", "4"}}),
+                      c.thumbnails),
+            kSuccess);
+
+  // No button images: the root holds the result, four folders and the index pages.
+  std::vector<std::string> root = {"album.xml", "border", "images", "pages", "thumbs"};
+  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
+  std::sort(root.begin(), root.end());
+  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")),
+            Numbered(c.thumbnails == Thumbnails::Asked ? c.photos : 0, ".jpg"));
+  EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(c.photos, ".htm"));
+  EXPECT_FALSE(FileExists(album.ConfigPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TextFileSetTest,
+    testing::Values(FileSetCase{"no photos", 0, 3, 2, Thumbnails::Asked, {}},
+                    FileSetCase{"one photo", 1, 3, 2, Thumbnails::Asked, {"index.htm"}},
+                    FileSetCase{"one full page", 6, 3, 2, Thumbnails::Asked, {"index.htm"}},
+                    FileSetCase{
+                        "a photo over", 7, 3, 2, Thumbnails::Asked, {"index-1.htm", "index.htm"}},
+                    FileSetCase{"no rows", 7, 3, 0, Thumbnails::Asked, {"index.htm"}},
+                    FileSetCase{"no columns", 7, 0, 2, Thumbnails::Asked, {"index.htm"}},
+                    FileSetCase{"no photos, no rows", 0, 3, 0, Thumbnails::Asked, {"index.htm"}},
+                    FileSetCase{"no thumbnails", 2, 3, 2, Thumbnails::NotAsked, {"index.htm"}}),
+    ByCaseName);
+
 TEST(TextAlbumFiles, UnsavableResultFailsWithoutIndexPages) {
-  TextAlbumRun album;
+  const TextAlbumRun album;
   // A folder where the result file should go.
-  std::filesystem::create_directories(album.Out("album.xml"));
-  EXPECT_EQ(album.Run(SamePhotos(2), PageStyle({}), true), kGenerateFailed);
-  EXPECT_EQ(ListFolder(album.Out("pages")), Numbered(2, ".htm"));
-  EXPECT_FALSE(FileExists(album.Out("index.htm")));
-  EXPECT_FALSE(FileExists(album.config_path()));
+  std::filesystem::create_directories(album.AlbumPath("album.xml"));
+  EXPECT_EQ(album.Run(SamePhotos(2), PageStyle({}), Thumbnails::Asked), kGenerateFailed);
+  EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(2, ".htm"));
+  EXPECT_FALSE(FileExists(album.AlbumPath("index.htm")));
+  EXPECT_FALSE(FileExists(album.ConfigPath()));
 }
 
 // The rows of an index page's table as words: "<tr>", "</tr>" and the photo
@@ -245,40 +228,47 @@ struct TableCase {
   std::string shape;
 };
 
-TEST(TextAlbumIndex, LastRowEndsAtTheLastPhoto) {
-  const std::vector<TableCase> cases = {
-      {"first of two pages", 7, 3, 2, "index.htm", "<tr> 0 1 2 </tr> <tr> 3 4 5 </tr> "},
-      {"a photo alone", 7, 3, 2, "index-1.htm", "<tr> 6 "},
-      {"a full page", 6, 3, 2, "index.htm", "<tr> 0 1 2 </tr> <tr> 3 4 5 "},
-      {"rows left over", 4, 2, 3, "index.htm", "<tr> 0 1 </tr> <tr> 2 3 "},
-      {"no rows", 4, 2, 0, "index.htm", ""},
-      {"no columns", 4, 0, 2, "index.htm", "<tr> </tr> <tr> </tr> "},
-      {"no columns, no photos", 0, 0, 2, "index.htm", "<tr> "},
-  };
-  for (const TableCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextAlbumRun album;
-    ASSERT_EQ(album.Run(SamePhotos(c.photos),
-                        PageStyle({{"table_columns", std::to_string(c.columns)},
-                                   {"table_rows", std::to_string(c.rows)}}),
-                        false),
-              kSuccess);
-    EXPECT_EQ(TableShape(album.Page(c.page)), c.shape);
-  }
+void PrintTo(const TableCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
+class TextTableTest : public testing::TestWithParam<TableCase> {};
+
+TEST_P(TextTableTest, LastRowEndsAtTheLastPhoto) {
+  const TableCase& c = GetParam();
+  const TextAlbumRun album;
+  ASSERT_EQ(album.Run(SamePhotos(c.photos),
+                      PageStyle({{"table_columns", std::to_string(c.columns)},
+                                 {"table_rows", std::to_string(c.rows)}}),
+                      Thumbnails::NotAsked),
+            kSuccess);
+  EXPECT_EQ(TableShape(album.Page(c.page)), c.shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TextTableTest,
+    testing::Values(TableCase{"first of two pages", 7, 3, 2, "index.htm",
+                              "<tr> 0 1 2 </tr> <tr> 3 4 5 </tr> "},
+                    TableCase{"a photo alone", 7, 3, 2, "index-1.htm", "<tr> 6 "},
+                    TableCase{"a full page", 6, 3, 2, "index.htm", "<tr> 0 1 2 </tr> <tr> 3 4 5 "},
+                    TableCase{"rows left over", 4, 2, 3, "index.htm", "<tr> 0 1 </tr> <tr> 2 3 "},
+                    TableCase{"no rows", 4, 2, 0, "index.htm", ""},
+                    TableCase{"no columns", 4, 0, 2, "index.htm", "<tr> </tr> <tr> </tr> "},
+                    TableCase{"no columns, no photos", 0, 0, 2, "index.htm", "<tr> "}),
+    ByCaseName);
+
 TEST(TextAlbumNavigation, IndexPageInTheMiddle) {
-  TextAlbumRun album;
-  ASSERT_EQ(
-      album.Run(SamePhotos(3), PageStyle({{"table_columns", "1"}, {"table_rows", "1"}}), false),
-      kSuccess);
-  EXPECT_NE(album.Page("index-1.htm").find(Expected("navigation/index-2-of-3.txt")),
+  const TextAlbumRun album;
+  ASSERT_EQ(album.Run(SamePhotos(3), PageStyle({{"table_columns", "1"}, {"table_rows", "1"}}),
+                      Thumbnails::NotAsked),
+            kSuccess);
+  EXPECT_NE(album.Page("index-1.htm").find(ExpectedPage("text/navigation/index-2-of-3.txt")),
             std::string::npos);
 }
 
 TEST(TextAlbumNavigation, PhotoPagesOfThirtyShowTheWindowAndItsEllipses) {
-  TextAlbumRun album;
-  ASSERT_EQ(album.Run(SamePhotos(30), PageStyle({}), false), kSuccess);
+  const TextAlbumRun album;
+  ASSERT_EQ(album.Run(SamePhotos(30), PageStyle({}), Thumbnails::NotAsked), kSuccess);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"pages/0.htm", "navigation/photo-1-of-30.txt"},
       {"pages/15.htm", "navigation/photo-16-of-30.txt"},
@@ -286,7 +276,7 @@ TEST(TextAlbumNavigation, PhotoPagesOfThirtyShowTheWindowAndItsEllipses) {
   };
   for (const auto& [page, block] : cases) {
     SCOPED_TRACE(page);
-    EXPECT_NE(album.Page(page).find(Expected(block)), std::string::npos);
+    EXPECT_NE(album.Page(page).find(ExpectedPage("text/" + block)), std::string::npos);
   }
 }
 
@@ -298,38 +288,44 @@ struct LimitCase {
   std::string caption;
 };
 
-TEST(TextAlbumCaptions, ApplyTheTextLimit) {
-  const std::vector<LimitCase> cases = {
-      {"truncated", 10, 0, "abcdefghijklmn", "abcdefg..."},
-      {"truncated to the mark", 3, 0, "abcd", "..."},
-      {"exact length kept", 5, 0, "abcde", "abcde"},
-      {"wrapped", 5, 1, "abcdefghijkl", "abcdef<br>ghijk<br>l"},
-      {"exact length not wrapped", 5, 1, "abcde", "abcde"},
-      {"unknown type", 3, 2, "abcdef", "abcdef"},
-      {"no limit", 0, 0, "abcdef", "abcdef"},
-      {"truncated after a whole character", 6, 0, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-       "\xC3\xA9\xC3\xA9..."},
-      {"wrapped after a whole character", 3, 1,
-       "a\xC3\xA9\xC3\xA9"
-       "b",
-       "a\xC3\xA9\xC3\xA9<br>b"},
-  };
-  for (const LimitCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextAlbumRun album;
-    ASSERT_EQ(album.Run({{c.title, 8, 6}},
-                        PageStyle({{"text_limit", std::to_string(c.limit)},
-                                   {"text_limit_type", std::to_string(c.type)}}),
-                        false),
-              kSuccess);
-    const std::string index = album.Page("index.htm");
-    EXPECT_NE(index.find("alt=\"" + c.caption + "\""), std::string::npos);
-    EXPECT_NE(index.find("<div align=\"center\">" + c.caption + "</div></font><br>\r\n"),
-              std::string::npos);
-    // The photo page shows the whole title.
-    EXPECT_NE(album.Page("pages/0.htm").find("<title>" + c.title + "</title>"), std::string::npos);
-  }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class TextCaptionTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(TextCaptionTest, AppliesTheTextLimit) {
+  const LimitCase& c = GetParam();
+  const TextAlbumRun album;
+  ASSERT_EQ(album.Run({{c.title, 8, 6}},
+                      PageStyle({{"text_limit", std::to_string(c.limit)},
+                                 {"text_limit_type", std::to_string(c.type)}}),
+                      Thumbnails::NotAsked),
+            kSuccess);
+  const std::string index = album.Page("index.htm");
+  EXPECT_NE(index.find("alt=\"" + c.caption + "\""), std::string::npos);
+  EXPECT_NE(index.find("<div align=\"center\">" + c.caption + "</div></font><br>\r\n"),
+            std::string::npos);
+  // The photo page shows the whole title.
+  EXPECT_NE(album.Page("pages/0.htm").find("<title>" + c.title + "</title>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TextCaptionTest,
+    testing::Values(LimitCase{"truncated", 10, 0, "abcdefghijklmn", "abcdefg..."},
+                    LimitCase{"truncated to the mark", 3, 0, "abcd", "..."},
+                    LimitCase{"exact length kept", 5, 0, "abcde", "abcde"},
+                    LimitCase{"wrapped", 5, 1, "abcdefghijkl", "abcdef<br>ghijk<br>l"},
+                    LimitCase{"exact length not wrapped", 5, 1, "abcde", "abcde"},
+                    LimitCase{"unknown type", 3, 2, "abcdef", "abcdef"},
+                    LimitCase{"no limit", 0, 0, "abcdef", "abcdef"},
+                    LimitCase{"truncated after a whole character", 6, 0,
+                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9..."},
+                    LimitCase{"wrapped after a whole character", 3, 1,
+                              "a\xC3\xA9\xC3\xA9"
+                              "b",
+                              "a\xC3\xA9\xC3\xA9<br>b"}),
+    ByCaseName);
 
 }  // namespace
 }  // namespace album::test

@@ -4,24 +4,21 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "tests/support/album_run.h"
 
 namespace album::test {
-
-// The five album programs, in the README's order.
-const std::vector<std::string>& AlbumPrograms();
 
 // Path of the example configuration in the source tree.
 std::string ExampleConfigPath();
 
-// Makes the pictures the example names in `folder`/images and a copy of the
-// example at `folder`/config.xml. False when the sample maker fails.
-bool MakeExampleCollection(const std::string& folder);
+// Makes the pictures the example names in the images folder of `run` (the
+// sample maker leaves a copy of the example as its configuration too).
+// False when the sample maker fails.
+bool MakeExampleCollection(const AlbumRun& run);
 
-// Runs `program` on a copy of `collection`/config.xml (the run deletes the
-// configuration it is given), writing its album into `albumFolder`, which is
-// created. Thumbnails are asked for. Returns the exit code.
-int RunOnCollection(const std::string& program, const std::string& collection,
-                    const std::string& albumFolder);
+// Runs the program of `run` on the example, asking for thumbnails; the exit
+// code.
+int RunExample(const AlbumRun& run);
 
 }  // namespace album::test

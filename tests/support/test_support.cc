@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,29 @@ std::string Repeated(std::string_view text, int count) {
   std::string result;
   for (int i = 0; i < count; ++i) result += text;
   return result;
+}
+
+std::string ReplaceAll(std::string text, std::string_view mark, std::string_view value) {
+  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    text.replace(at, mark.size(), value);
+    at += value.size();
+  }
+  return text;
+}
+
+std::string CaseName(std::string_view description) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : description) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) == 0) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(byte)) : c;
+    wordStart = false;
+  }
+  return name;
 }
 
 std::string ProgramPath(const std::string& name) {
@@ -402,6 +426,13 @@ std::map<std::string, std::string> DefaultStyle() {
       {"text_limit", "0"},
       {"text_limit_type", "0"},
   };
+}
+
+std::map<std::string, std::string> DefaultStyleWith(
+    const std::map<std::string, std::string>& changes) {
+  std::map<std::string, std::string> style = DefaultStyle();
+  for (const auto& [key, value] : changes) style[key] = value;
+  return style;
 }
 
 void WriteSolidImage(const std::string& path, int width, int height, int r, int g, int b) {

@@ -39,6 +39,18 @@ std::vector<std::string> ListFolder(const std::string& path);
 
 // `text` `count` times over.
 std::string Repeated(std::string_view text, int count);
+// `text` with every `mark` replaced by `value`.
+std::string ReplaceAll(std::string text, std::string_view mark, std::string_view value);
+// A name for a case of a parameterised test made of its description: each
+// word capitalised, everything but letters and digits left out ("no photos,
+// no rows" gives "NoPhotosNoRows").
+std::string CaseName(std::string_view description);
+// Names the cases of a parameterised test after the `name` member of their
+// parameter, through CaseName.
+inline constexpr auto ByCaseName = [](const auto& info) { return CaseName(info.param.name); };
+// Names the cases of a parameterised test after their parameter, a string
+// that is a name already (a program's, a style's).
+inline constexpr auto ByValue = [](const auto& info) { return std::string(info.param); };
 
 // Path of a built program (stubalbum, buttonalbum, ...).
 std::string ProgramPath(const std::string& name);
@@ -125,6 +137,9 @@ struct TestConfig {
 };
 // A full style with plain, readable values (every one of the 35 keys).
 std::map<std::string, std::string> DefaultStyle();
+// DefaultStyle with `changes` put over it.
+std::map<std::string, std::string> DefaultStyleWith(
+    const std::map<std::string, std::string>& changes);
 
 // Small images for tests, made with libvips.
 // A solid colour image (r, g, b) of w x h pixels; the format follows the

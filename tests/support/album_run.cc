@@ -1,0 +1,140 @@
+#include "tests/support/album_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace album::test {
+
+const std::vector<std::string>& AlbumPrograms() {
+  static const std::vector<std::string> programs = {"buttonalbum", "textalbum", "stripalbum",
+                                                    "sidealbum", "soloalbum"};
+  return programs;
+}
+
+AlbumRun::AlbumRun(std::string program) : program_(std::move(program)) {
+  own_.emplace();
+  config_ = *own_ / "config.xml";
+  album_ = *own_ / "album";
+  MakeFolders();
+}
+
+AlbumRun::AlbumRun(std::string program, std::string albumFolder)
+    : program_(std::move(program)), album_(std::move(albumFolder)) {
+  own_.emplace();
+  config_ = *own_ / "config.xml";
+  MakeFolders();
+}
+
+AlbumRun::AlbumRun(std::string program, std::string configPath, std::string albumFolder)
+    : program_(std::move(program)), config_(std::move(configPath)), album_(std::move(albumFolder)) {
+  MakeFolders();
+}
+
+void AlbumRun::MakeFolders() const {
+  std::filesystem::create_directories(ImagesFolder());
+  std::filesystem::create_directories(album_);
+}
+
+std::string AlbumRun::CollectionFolder() const {
+  return std::filesystem::path(config_).parent_path().string();
+}
+
+std::string AlbumRun::ImagesFolder() const {
+  return CollectionFolder() + "/images";
+}
+
+void AlbumRun::AddSource(const std::string& name, int width, int height, Rgb colour) const {
+  WriteSolidImage(SourcePath(name), width, height, colour.r, colour.g, colour.b);
+}
+
+std::string AlbumRun::SourcePath(const std::string& name) const {
+  return ImagesFolder() + "/" + name;
+}
+
+std::vector<std::string> AlbumRun::Arguments(const std::string& xml, Thumbnails thumbnails) const {
+  WriteFile(ConfigPath(), xml);
+  std::vector<std::string> args = {LaunchToken(), ConfigPath(), ResultPath()};
+  if (thumbnails == Thumbnails::Asked) args.push_back("1");
+  return args;
+}
+
+int AlbumRun::Run(const TestConfig& config, Thumbnails thumbnails) const {
+  return RunConfiguration(config.ToXml(), thumbnails);
+}
+
+int AlbumRun::RunConfiguration(const std::string& xml, Thumbnails thumbnails) const {
+  return RunProgram(ProgramPath(program_), Arguments(xml, thumbnails));
+}
+
+int AlbumRun::RunOnOneProcessor(const TestConfig& config) const {
+  return RunProgramOnOneProcessor(ProgramPath(program_),
+                                  Arguments(config.ToXml(), Thumbnails::Asked));
+}
+
+RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
+  return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
+                          limits);
+}
+
+ProgramOutput AlbumRun::RunCapturingOutput(const TestConfig& config) const {
+  return RunProgramCapturingOutput(ProgramPath(program_),
+                                   Arguments(config.ToXml(), Thumbnails::Asked));
+}
+
+std::string AlbumRun::ResultPath() const {
+  return AlbumPath("album.xml");
+}
+
+std::string AlbumRun::AlbumPath(const std::string& relative) const {
+  return album_ + "/" + relative;
+}
+
+std::string AlbumRun::Page(const std::string& relative) const {
+  return ReadFile(AlbumPath(relative));
+}
+
+std::vector<std::string> Numbered(int count, const std::string& ending) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ending);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string IndexPageName(int index) {
+  return index == 0 ? "index.htm" : "index-" + std::to_string(index) + ".htm";
+}
+
+std::vector<std::string> IndexPageNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(IndexPageName(i));
+  return names;
+}
+
+std::vector<std::string> PageLines(const std::string& page) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < page.size()) {
+    std::size_t end = page.find("\r\n", start);
+    if (end == std::string::npos) end = page.size();
+    lines.push_back(page.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string HomeAddress() {
+  return ALBUM_TEST_HOME;
+}
+
+std::string HomeLink() {
+  return "<a href=\"" + HomeAddress() + "\">Home</a>";
+}
+
+std::string ExpectedPage(const std::string& relative) {
+  const std::string page =
+      ReplaceAll(ReadFile(FixturePath(relative)), "<a href=\"/\">Home</a>", HomeLink());
+  return ReplaceAll(page, "@HOME@", HomeAddress());
+}
+
+}  // namespace album::test
