@@ -17,8 +17,10 @@ namespace album::test {
 
 namespace {
 
-// A browser may open a connection ahead of need and send nothing on it.
-constexpr timeval kReadTimeout{.tv_sec = 10, .tv_usec = 0};
+// A browser may open a connection ahead of need and send nothing on it
+// for a while; on a loaded machine that while can be long, and a connection
+// closed before its request is a failed image.
+constexpr timeval kReadTimeout{.tv_sec = 60, .tv_usec = 0};
 constexpr std::size_t kMaxRequest = 16 * 1024;
 
 std::string ContentType(const std::filesystem::path& file) {
