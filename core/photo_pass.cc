@@ -47,9 +47,11 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
 // processors busy, the library encoding on a thread of its own while it
 // decodes on another: two renders for every three processors fill them,
 // where one for each only made them take turns (more processor time, more
-// memory, no sooner done).
+// memory, no sooner done). Two processors still take two renders: one would
+// leave the second idle while a photo decodes.
 int PhotoWorkers() {
-  return std::max(1, (2 * UsableProcessorCount() + 1) / 3);
+  const int processors = UsableProcessorCount();
+  return std::max(std::min(processors, 2), (2 * processors + 1) / 3);
 }
 
 }  // namespace

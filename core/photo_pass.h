@@ -39,7 +39,8 @@ struct PhotoPass {
 // folders of `paths`: photo i's main image images/i.jpg, then its
 // thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
 // would, but several photos at once (two for every three processors the
-// process may use; one at a time on a single processor). The style values
+// process may use, and at least two on two; one at a time on a single
+// processor). The style values
 // a render reads are taken when the call begins: pages written meanwhile
 // change none of them.
 // A photo whose source is (or may be) a file the pass writes is rendered
