@@ -26,6 +26,7 @@
 #include <vips/vips8>
 
 #include "bench/measured_run.h"
+#include "bench/scratch_folder.h"
 #include "core/build_settings.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
@@ -65,20 +66,6 @@ std::string ConfigurationXml(const std::vector<std::string>& photos) {
          " table_width=\"180\" table_height=\"140\" back_color=\"16777215\""
          " thumb_back_color=\"16777215\"/>\n</collection>\n";
   return xml;
-}
-
-// A scratch folder for the albums, removed at exit.
-const fs::path& ScratchFolder() {
-  static const struct Folder {
-    fs::path path;
-    Folder() {
-      std::string pattern = (fs::temp_directory_path() / "album-run-bench-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) std::abort();
-      path = pattern;
-    }
-    ~Folder() { fs::remove_all(path); }
-  } folder;
-  return folder.path;
 }
 
 struct RunFigures {

@@ -22,6 +22,7 @@
 #include <vips/vips8>
 
 #include "bench/measured_run.h"
+#include "bench/scratch_folder.h"
 #include "core/album_builder.h"
 #include "core/photo_renderer.h"
 #include "core/platform/imaging.h"
@@ -32,6 +33,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using album::bench::ScratchFolder;
 
 constexpr int kQuality = 85;
 constexpr int kThumbWidth = 160;
@@ -45,26 +47,12 @@ std::string& PhotoPath() {
   return path;
 }
 
-// A scratch folder for the files written, removed at exit.
-const fs::path& OutputFolder() {
-  static const struct Folder {
-    fs::path path;
-    Folder() {
-      std::string pattern = (fs::temp_directory_path() / "album-bench-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) std::abort();
-      path = pattern;
-    }
-    ~Folder() { fs::remove_all(path); }
-  } folder;
-  return folder.path;
-}
-
 // A copy of the photo whose EXIF orientation (6) says it is turned a
 // quarter clockwise, made once: its main image cannot stream.
 const std::string& TurnedPhotoPath() {
   static const std::string path = [] {
     album::StartImagingLibrary();
-    const std::string out = OutputFolder() / "turned-source.jpg";
+    const std::string out = ScratchFolder() / "turned-source.jpg";
     vips::VImage image = vips::VImage::new_from_file(PhotoPath().c_str()).copy();
     image.set(VIPS_META_ORIENTATION, 6);
     image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 95));
@@ -117,20 +105,20 @@ bool PhotoMissing(benchmark::State& state) {
 void BM_BareDecodeEncode(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   album::StartImagingLibrary();
-  const std::string out = OutputFolder() / "bare.jpg";
+  const std::string out = ScratchFolder() / "bare.jpg";
   for (auto _ : state) BareDecodeEncode(PhotoPath(), out);
 }
 
 void BM_RenderMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string out = OutputFolder() / "main.jpg";
+  const std::string out = ScratchFolder() / "main.jpg";
   for (auto _ : state) Builder().RenderPhoto(kPhoto, out, false);
   if (!fs::exists(out)) state.SkipWithError("no main image written");
 }
 
 void BM_RenderThumbnail(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string out = OutputFolder() / "thumb.jpg";
+  const std::string out = ScratchFolder() / "thumb.jpg";
   for (auto _ : state) Builder().RenderPhoto(kPhoto, out, true);
   if (!fs::exists(out)) state.SkipWithError("no thumbnail written");
 }
@@ -170,8 +158,8 @@ void MeasureRatio(benchmark::State& state, Part part, Whole whole) {
 
 void BM_MainImageOverBareDecodeEncode(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string main = OutputFolder() / "main.jpg";
-  const std::string bare = OutputFolder() / "bare.jpg";
+  const std::string main = ScratchFolder() / "main.jpg";
+  const std::string bare = ScratchFolder() / "bare.jpg";
   MeasureRatio(
       state, [&] { Builder().RenderPhoto(kPhoto, main, false); },
       [&] { BareDecodeEncode(PhotoPath(), bare); });
@@ -179,8 +167,8 @@ void BM_MainImageOverBareDecodeEncode(benchmark::State& state) {
 
 void BM_ThumbnailOverMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string main = OutputFolder() / "main.jpg";
-  const std::string thumb = OutputFolder() / "thumb.jpg";
+  const std::string main = ScratchFolder() / "main.jpg";
+  const std::string thumb = ScratchFolder() / "thumb.jpg";
   MeasureRatio(
       state, [&] { Builder().RenderPhoto(kPhoto, thumb, true); },
       [&] { Builder().RenderPhoto(kPhoto, main, false); });
@@ -189,9 +177,9 @@ void BM_ThumbnailOverMainImage(benchmark::State& state) {
 // What the thumbnail adds when it comes from the main image's decode.
 void BM_MainImageAndThumbnailOverMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string main = OutputFolder() / "main.jpg";
-  const std::string pairMain = OutputFolder() / "pair-main.jpg";
-  const std::string pairThumb = OutputFolder() / "pair-thumb.jpg";
+  const std::string main = ScratchFolder() / "main.jpg";
+  const std::string pairMain = ScratchFolder() / "pair-main.jpg";
+  const std::string pairThumb = ScratchFolder() / "pair-thumb.jpg";
   const album::PhotoRenderer renderer(Builder().settings);
   MeasureRatio(
       state,
@@ -205,8 +193,8 @@ void BM_MainImageAndThumbnailOverMainImage(benchmark::State& state) {
 
 void BM_TurnedMainImageOverMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
-  const std::string main = OutputFolder() / "main.jpg";
-  const std::string turned = OutputFolder() / "turned.jpg";
+  const std::string main = ScratchFolder() / "main.jpg";
+  const std::string turned = ScratchFolder() / "turned.jpg";
   const int turnedPhoto = TurnedPhotoIndex();
   MeasureRatio(
       state, [&] { Builder().RenderPhoto(turnedPhoto, turned, false); },
@@ -219,7 +207,7 @@ void BM_TurnedMainImageOverMainImage(benchmark::State& state) {
 // count the memory of this one before the new program was loaded.
 long PeakMemoryOfChild(const char* work, const std::string& photo) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string out = OutputFolder() / (std::string(work) + ".jpg");
+  const std::string out = ScratchFolder() / (std::string(work) + ".jpg");
   const std::string report = out + ".peak";
   std::vector<std::string> words = {self, kChildFlag, work, photo, out, report};
   std::vector<char*> argv;
