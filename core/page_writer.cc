@@ -1,9 +1,9 @@
 #include "core/page_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/platform/files.h"
 #include "core/text_search.h"
@@ -48,24 +48,15 @@ struct PageState {
 
 // The search for a marker's text; expanded lines may hold a long title.
 const TextSearch& MarkerSearch(Marker marker) {
-  struct Entry {
-    Marker marker;
-    TextSearch search;
-  };
-  static const std::array<Entry, 6> entries = [] {
-    const auto entry = [](Marker m) { return Entry{m, TextSearch(MarkerText(m))}; };
-    return std::array<Entry, 6>{
-        entry(Marker::Navigation),
-        entry(Marker::TableContent),
-        entry(Marker::TableMainImage),
-        entry(Marker::HeaderCollectionTitle),
-        entry(Marker::HeaderCollectionDescription),
-        entry(Marker::HeaderPhotoTitle),
-    };
+  static const std::vector<TextSearch> searches = [] {
+    // Markers count from 0, HeaderPhotoTitle last.
+    constexpr int kMarkerCount = static_cast<int>(Marker::HeaderPhotoTitle) + 1;
+    std::vector<TextSearch> built;
+    built.reserve(kMarkerCount);
+    for (int m = 0; m < kMarkerCount; ++m) built.emplace_back(MarkerText(static_cast<Marker>(m)));
+    return built;
   }();
-  return std::find_if(entries.begin(), entries.end(),
-                      [marker](const Entry& e) { return e.marker == marker; })
-      ->search;
+  return searches[static_cast<std::size_t>(marker)];
 }
 
 }  // namespace
