@@ -1,11 +1,9 @@
 #include "core/photo_pass.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "core/parallel_pass.h"
+#include "core/platform/files.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
 #include "core/platform/written_files.h"
@@ -13,14 +11,6 @@
 
 namespace album {
 namespace {
-
-// A thumbnail scaled from the main image reads images/i.jpg, which only
-// photo i writes, unless a link stands there and leads elsewhere.
-bool MayLeadElsewhere(const std::string& path) {
-  struct stat status {};
-  if (lstat(path.c_str(), &status) != 0) return errno != ENOENT;
-  return !S_ISREG(status.st_mode);
-}
 
 // The photos that must render alone, in their turn.
 std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPaths& paths,
@@ -36,9 +26,11 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
   const bool readsMainImage =
       pass.thumbnails && pass.thumbnail_source == ThumbnailSource::kMainImage;
   std::vector<bool> alone(count);
+  // A thumbnail scaled from the main image reads images/i.jpg, which only
+  // photo i writes, unless a link stands there and leads elsewhere.
   for (int i = 0; i < count; ++i) {
     alone[i] = written.MayRead(builder.photos[i].path) ||
-               (readsMainImage && MayLeadElsewhere(paths.NumberedImage(kImagesFolder, i)));
+               (readsMainImage && HoldsOtherThanFile(paths.NumberedImage(kImagesFolder, i)));
   }
   return alone;
 }

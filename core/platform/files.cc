@@ -149,6 +149,12 @@ void CreateFolder(const std::string& path) {
   (void)mkdir(path.c_str(), 0755);
 }
 
+bool HoldsOtherThanFile(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return errno != ENOENT;
+  return !S_ISREG(status.st_mode);
+}
+
 void DeleteFile(const std::string& path) {
   // A path may name a device, a FIFO or a socket: those are not ours to
   // remove. A link goes, and never the file it points to.

@@ -22,6 +22,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // that cannot be made, is not reported.
 void CreateFolder(const std::string& path);
 
+// Whether something other than a regular file stands at `path` (a link, a
+// folder, a device), or the path cannot be looked at; a missing file is
+// none of these.
+bool HoldsOtherThanFile(const std::string& path);
+
 // Deletes a regular file, or a symbolic link (never its target); anything
 // else at `path` (folder, device, FIFO, socket) stays. Failure is not
 // reported.
