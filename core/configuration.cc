@@ -126,10 +126,6 @@ bool ResultDocument::Begin(const StyleSettings& settings) {
          document_.CreateCollection(settings.collection_title, settings.collection_desc);
 }
 
-bool ResultDocument::AddPhoto() {
-  return document_.AddPhoto();
-}
-
 void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo) {
   document_.SetPhotoAttribute(std::string(kPathAttribute), std::to_string(photoIndex));
   document_.SetPhotoAttribute(std::string(kTitleAttribute), photo.title);
@@ -138,7 +134,7 @@ void ResultDocument::SetPhotoAttributes(int photoIndex, const PhotoRecord& photo
 int ResultDocument::AddPhotos(const std::vector<PhotoRecord>& photos) {
   const int count = static_cast<int>(photos.size());
   for (int i = 0; i < count; ++i) {
-    if (!AddPhoto()) return i;
+    if (!document_.AddPhoto()) return i;
     SetPhotoAttributes(i, photos[i]);
   }
   return count;

@@ -36,21 +36,19 @@ class ResultDocument {
  public:
   // Starts the document with its collection element.
   bool Begin(const StyleSettings& settings);
-  // Appends the next photo element.
-  bool AddPhoto();
-  // Sets the photo element's `path` (the index) and `title`. A failure is
-  // not reported here: it leaves the document failed, so the next AddPhoto
-  // or Finish fails.
-  void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
-  // AddPhoto and SetPhotoAttributes for each of `photos` in turn, as far as
-  // AddPhoto succeeds: the number of elements appended. They read nothing
-  // that rendering changes, so a generator learns first how far its photo
-  // loop gets.
+  // Appends one photo element for each of `photos` in turn, its `path` the
+  // index and its `title` the photo's, as far as appending succeeds: the
+  // number of elements appended. A failed attribute is not reported here:
+  // it leaves the document failed, so the next element or Finish fails.
+  // The elements read nothing that rendering changes, so a generator learns
+  // first how far its photo loop gets.
   int AddPhotos(const std::vector<PhotoRecord>& photos);
   // Appends the style element and saves the file.
   bool Finish(const StyleSettings& style, const std::string& outputPath);
 
  private:
+  void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);
+
   ConfigDocument document_;
 };
 

@@ -12,10 +12,7 @@ bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPa
   if (makeThumbnails) paths.CreateFolders({album::kThumbsFolder});
   album::ResultDocument result;
   if (!result.Begin(builder.settings)) return false;
-  for (int i = 0; i < builder.PhotoCount(); ++i) {
-    if (!result.AddPhoto()) return false;
-    result.SetPhotoAttributes(i, builder.photos[i]);
-  }
+  if (result.AddPhotos(builder.photos) < builder.PhotoCount()) return false;
   return result.Finish(builder.settings, outputPath);
 }
 
