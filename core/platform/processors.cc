@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace album {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 struct FreeCpuSet {
   void operator()(cpu_set_t* set) const { CPU_FREE(set); }
 };
+
+[[noreturn]] void ThrowSystemError(const char* call) {
+  throw std::system_error(errno, std::system_category(), call);
+}
 
 }  // namespace
 
@@ -27,6 +32,23 @@ int UsableProcessorCount() {
     if (errno != EINVAL) return 1;
   }
   return 1;
+}
+
+OneProcessorScope::OneProcessorScope() {
+  if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) ThrowSystemError("sched_getaffinity");
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &saved_)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  if (sched_setaffinity(0, sizeof one, &one) != 0) ThrowSystemError("sched_setaffinity");
+}
+
+OneProcessorScope::~OneProcessorScope() {
+  (void)sched_setaffinity(0, sizeof saved_, &saved_);
 }
 
 }  // namespace album

@@ -1,6 +1,8 @@
 // Every program on one processor and on every processor the process may
 // use: the same files, byte for byte, and the same exit code, including an
 // album made again from its own images and a run whose photo loop ends early.
+#include "core/platform/processors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

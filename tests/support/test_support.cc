@@ -1,7 +1,6 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -19,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vips/vips8>
+
+#include "core/platform/processors.h"
 
 extern char** environ;
 
@@ -270,60 +271,10 @@ class Capture {
 
 }  // namespace
 
-namespace {
-
-// The first processor of the calling thread's affinity mask, alone.
-cpu_set_t OneProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-    throw std::runtime_error("sched_getaffinity failed");
-  }
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  return one;
-}
-
-}  // namespace
-
 int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const cpu_set_t one = OneProcessor();
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only system calls between fork and exec: the test process has threads.
-    if (sched_setaffinity(0, sizeof one, &one) != 0 || dup2(devNull, STDOUT_FILENO) < 0) _exit(127);
-    execve(program.c_str(), argv.data(), environ);
-    _exit(127);
-  }
-  close(devNull);
-  return Wait(pid < 0 ? 0 : pid);
-}
-
-OneProcessorScope::OneProcessorScope() {
-  if (sched_getaffinity(0, sizeof(cpu_set_t), &saved_) != 0) {
-    throw std::runtime_error("sched_getaffinity failed");
-  }
-  const cpu_set_t one = OneProcessor();
-  if (sched_setaffinity(0, sizeof one, &one) != 0) {
-    throw std::runtime_error("sched_setaffinity failed");
-  }
-}
-
-OneProcessorScope::~OneProcessorScope() {
-  (void)sched_setaffinity(0, sizeof(cpu_set_t), &saved_);
+  // The child takes the calling thread's mask with it.
+  const OneProcessorScope one;
+  return RunProgram(program, args);
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {

@@ -2,8 +2,6 @@
 // writing configurations and making or decoding small images.
 #pragma once
 
-#include <sched.h>
-
 #include <chrono>
 #include <map>
 #include <optional>
@@ -58,20 +56,8 @@ std::string ProgramPath(const std::string& name);
 // (-1 when it could not start or did not exit normally).
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
 // Runs a program as RunProgram does, on one processor only: the first one
-// this process may use (the child's affinity mask is set before it starts).
+// this process may use (OneProcessorScope, core/platform/processors.h).
 int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args);
-// Confines the calling thread, and the threads it starts, to one processor
-// while it lives.
-class OneProcessorScope {
- public:
-  OneProcessorScope();
-  ~OneProcessorScope();
-  OneProcessorScope(const OneProcessorScope&) = delete;
-  OneProcessorScope& operator=(const OneProcessorScope&) = delete;
-
- private:
-  cpu_set_t saved_;
-};
 // Everything under `folder` by path relative to it: a file's bytes, "folder"
 // for a folder, "link to <target>" for a symbolic link.
 std::map<std::string, std::string> FolderContents(const std::string& folder);

@@ -12,7 +12,7 @@ TEST(UsableProcessorCountTest, CountsTheAffinityMask) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   EXPECT_EQ(UsableProcessorCount(), CPU_COUNT(&allowed));
-  const test::OneProcessorScope one;
+  const OneProcessorScope one;
   EXPECT_EQ(UsableProcessorCount(), 1);
 }
 
