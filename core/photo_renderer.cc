@@ -44,11 +44,6 @@ Placement PlaceInBox(int thumbType, int sourceWidth, int sourceHeight, int boxWi
   }
 }
 
-// Styles whose frame tiles are blended give the image a ring of background.
-bool HasBackgroundRing(int thumbStyle) {
-  return FrameStyle(thumbStyle).HasBackgroundRing();
-}
-
 // A main image shows the whole source at its own size.
 Placement MainPlacement(int thumbType, const SourceImage& source) {
   return PlaceInBox(thumbType, source.width(), source.height(), source.width(), source.height());
@@ -73,7 +68,7 @@ PhotoRenderer::PhotoRenderer(const StyleSettings& settings)
     : thumb_width_(settings.thumb_width),
       thumb_height_(settings.thumb_height),
       thumb_type_(settings.thumb_type),
-      thumb_style_(settings.thumb_style),
+      frame_style_(settings.frame_style()),
       thumb_back_color_(settings.thumb_back_color),
       photo_quality_(settings.photo_quality) {}
 
@@ -83,7 +78,7 @@ ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
           .cropWidth = placement.cropWidth,
           .cropHeight = placement.cropHeight,
           .background = OpaqueColor(thumb_back_color_),
-          .ring = HasBackgroundRing(thumb_style_)};
+          .ring = frame_style_.HasBackgroundRing()};
 }
 
 int PhotoRenderer::Quality() const {

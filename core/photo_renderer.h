@@ -55,7 +55,7 @@ class PhotoRenderer {
   int thumb_width_;
   int thumb_height_;
   int thumb_type_;
-  int thumb_style_;
+  FrameStyle frame_style_;
   int thumb_back_color_;
   int photo_quality_;
 };
