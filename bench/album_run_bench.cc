@@ -8,30 +8,18 @@
 // started afresh), whose wait4() gives the program's own processor time and
 // peak resident size.
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 #include <vips/vips8>
 
-#include "bench/measured_run.h"
-#include "bench/scratch_folder.h"
+#include "bench/bench_support.h"
 #include "core/build_settings.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
-
-extern char** environ;
 
 namespace album::bench {
 namespace {
@@ -41,9 +29,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPhotoNames[] = {"42_IndexError.jpg", "iphone_hdr_NO.jpg", "jolla.jpg",
                                        "HMD_Nokia_8.3_5G.jpg"};
 constexpr int kCopies = 5;
-constexpr int kQuality = 85;
-constexpr int kThumbWidth = 160;
-constexpr int kThumbHeight = 120;
 
 std::vector<std::string> BenchPhotos() {
   std::vector<std::string> photos;
@@ -83,33 +68,15 @@ RunFigures RunButtonAlbum(bool oneProcessor) {
   const std::string config = folder / "config.xml";
   std::ofstream(config) << ConfigurationXml(BenchPhotos());
   const std::string report = folder / "report";
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> words = {self,
-                                    kMeasuredRunFlag,
-                                    oneProcessor ? "one" : "all",
-                                    report,
-                                    std::string(ALBUM_BIN_DIR) + "/buttonalbum",
-                                    std::string(kLaunchToken),
-                                    config,
-                                    folder / "album/album.xml",
-                                    "1"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (!RunSelf({kMeasuredRunFlag, oneProcessor ? "one" : "all", report,
+                std::string(ALBUM_BIN_DIR) + "/buttonalbum", std::string(kLaunchToken), config,
+                folder / "album/album.xml", "1"})) {
+    return {};
+  }
   RunFigures figures;
   std::ifstream(report) >> figures.wall_seconds >> figures.cpu_seconds >> figures.peak_bytes >>
       figures.exit_code;
   return figures;
-}
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
 // Processor seconds of the bare work on the same photos, on this thread
@@ -122,10 +89,7 @@ double BareSeconds() {
   int n = 0;
   for (const std::string& photo : BenchPhotos()) {
     const std::string stem = (folder / std::to_string(n++)).string();
-    const auto save = vips::VImage::option()->set("Q", kQuality)->set("strip", true);
-    vips::VImage::new_from_file(photo.c_str(),
-                                vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
-        .jpegsave((stem + "-main.jpg").c_str(), save);
+    BareDecodeEncode(photo, stem + "-main.jpg");
     vips::VImage::thumbnail(photo.c_str(), kThumbWidth,
                             vips::VImage::option()->set("height", kThumbHeight))
         .jpegsave((stem + "-thumb.jpg").c_str(),
@@ -138,8 +102,6 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
 }
-
-constexpr double kMiB = 1024.0 * 1024.0;
 
 void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
   for (const std::string& photo : BenchPhotos()) {
@@ -188,54 +150,6 @@ void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
 
 BENCHMARK(BM_ButtonAlbumOnEveryProcessor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
 
-// The first processor of this process's affinity mask, alone.
-cpu_set_t OneProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return allowed;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  return one;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
-
-int RunMeasured(int argc, char** argv) {
-  if (argc < 3) return 1;
-  const bool oneProcessor = std::strcmp(argv[0], "one") == 0;
-  const std::string report = argv[1];
-  char** program = argv + 2;
-  const cpu_set_t one = OneProcessor();
-  const double start = WallSeconds();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (oneProcessor && sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
-    execv(program[0], program);
-    _exit(127);
-  }
-  if (pid < 0) return 1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return 1;
-  const double wall = WallSeconds() - start;
-  const auto seconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6;
-  };
-  // This process was small when it forked, so the peak is the program's.
-  std::ofstream(report) << wall << ' ' << seconds(usage.ru_utime) + seconds(usage.ru_stime) << ' '
-                        << usage.ru_maxrss * 1024.0 << ' '
-                        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << '\n';
-  return 0;
-}
 
 }  // namespace album::bench
