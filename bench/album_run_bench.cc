@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 #include <vips/vips8>
@@ -110,8 +111,7 @@ void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> wallRatio, cpuRatio, oneCpuRatio, peakRatio;
-  std::vector<double> allWall, oneWall, allCpu, oneCpu, bare, allPeak, onePeak;
+  std::map<std::string, std::vector<double>> rounds;
   for (auto _ : state) {
     // Alternated, so that a change in the machine's load tilts no ratio.
     const RunFigures all = RunButtonAlbum(false);
@@ -121,31 +121,21 @@ void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
       state.SkipWithError("a run failed");
       return;
     }
-    wallRatio.push_back(all.wall_seconds / one.wall_seconds);
-    cpuRatio.push_back(all.cpu_seconds / bareSeconds);
-    oneCpuRatio.push_back(one.cpu_seconds / bareSeconds);
-    peakRatio.push_back(all.peak_bytes / one.peak_bytes);
-    allWall.push_back(all.wall_seconds);
-    oneWall.push_back(one.wall_seconds);
-    allCpu.push_back(all.cpu_seconds);
-    oneCpu.push_back(one.cpu_seconds);
-    bare.push_back(bareSeconds);
-    allPeak.push_back(all.peak_bytes / kMiB);
-    onePeak.push_back(one.peak_bytes / kMiB);
+    rounds["wall_all_over_one"].push_back(all.wall_seconds / one.wall_seconds);
+    rounds["cpu_all_over_bare"].push_back(all.cpu_seconds / bareSeconds);
+    rounds["cpu_one_over_bare"].push_back(one.cpu_seconds / bareSeconds);
+    rounds["peak_all_over_one"].push_back(all.peak_bytes / one.peak_bytes);
+    rounds["wall_all_s"].push_back(all.wall_seconds);
+    rounds["wall_one_s"].push_back(one.wall_seconds);
+    rounds["cpu_all_s"].push_back(all.cpu_seconds);
+    rounds["cpu_one_s"].push_back(one.cpu_seconds);
+    rounds["cpu_bare_s"].push_back(bareSeconds);
+    rounds["peak_all_MiB"].push_back(all.peak_bytes / kMiB);
+    rounds["peak_one_MiB"].push_back(one.peak_bytes / kMiB);
   }
-  // Medians over the rounds.
   state.counters["processors"] = UsableProcessorCount();
-  state.counters["wall_all_over_one"] = Median(wallRatio);
-  state.counters["cpu_all_over_bare"] = Median(cpuRatio);
-  state.counters["cpu_one_over_bare"] = Median(oneCpuRatio);
-  state.counters["peak_all_over_one"] = Median(peakRatio);
-  state.counters["wall_all_s"] = Median(allWall);
-  state.counters["wall_one_s"] = Median(oneWall);
-  state.counters["cpu_all_s"] = Median(allCpu);
-  state.counters["cpu_one_s"] = Median(oneCpu);
-  state.counters["cpu_bare_s"] = Median(bare);
-  state.counters["peak_all_MiB"] = Median(allPeak);
-  state.counters["peak_one_MiB"] = Median(onePeak);
+  // Medians over the rounds.
+  for (const auto& [name, values] : rounds) state.counters[name] = Median(values);
 }
 
 BENCHMARK(BM_ButtonAlbumOnEveryProcessor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
