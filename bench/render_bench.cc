@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 #include <vips/vips8>
 
@@ -194,6 +196,8 @@ long PeakResidentBytes() {
   return 0;
 }
 
+// The child's work on `photo`: "startup" (none), "bare", "pair" (main image
+// and thumbnail) or "main".
 bool DoChildWork(const std::string& work, const std::string& photo, const std::string& out) {
   album::AlbumBuilder builder;
   if (work == "startup") return true;
@@ -202,7 +206,7 @@ bool DoChildWork(const std::string& work, const std::string& photo, const std::s
     return true;
   }
   AddBenchPhoto(builder, photo);
-  if (work == "pair" || work == "turned-pair") {
+  if (work == "pair") {
     // Main image and thumbnail from one decode, as the programs make them.
     const std::string thumbnail = out + ".thumb.jpg";
     album::PhotoRenderer(builder.settings)
@@ -221,15 +225,17 @@ int RunChild(const std::string& work, const std::string& photo, const std::strin
   return 0;
 }
 
-// Reports a peak of `bytes` as `name`_MiB and against the size of `photo`
-// decoded into a 32-bit bitmap, as `name`_per_decoded.
-void ReportAgainstDecoded(benchmark::State& state, const std::string& name, long bytes,
-                          const std::string& photo) {
+// Reports the size of `photo` decoded into a 32-bit bitmap, and each peak
+// of `bytes` as `name`_MiB and against that size, as `name`_per_decoded.
+void ReportAgainstDecoded(benchmark::State& state, const std::string& photo,
+                          std::initializer_list<std::pair<std::string, long>> peaks) {
   const album::SourceImage source = album::SourceImage::Open(photo);
   const double decoded = 4.0 * source.width() * source.height();
   state.counters["decoded_32bit_MiB"] = decoded / kMiB;
-  state.counters[name + "_MiB"] = bytes / kMiB;
-  state.counters[name + "_per_decoded"] = bytes / decoded;
+  for (const auto& [name, bytes] : peaks) {
+    state.counters[name + "_MiB"] = bytes / kMiB;
+    state.counters[name + "_per_decoded"] = bytes / decoded;
+  }
 }
 
 void BM_PeakMemoryOfMainImage(benchmark::State& state) {
@@ -246,7 +252,7 @@ void BM_PeakMemoryOfMainImage(benchmark::State& state) {
   }
   state.counters["startup_MiB"] = startup / kMiB;
   state.counters["bare_MiB"] = bare / kMiB;
-  ReportAgainstDecoded(state, "main", main, PhotoPath());
+  ReportAgainstDecoded(state, PhotoPath(), {{"main", main}});
 }
 
 // A main image and its thumbnail from one decode: the thumbnail's sample
@@ -256,26 +262,26 @@ void BM_PeakMemoryOfMainImageAndThumbnail(benchmark::State& state) {
   long pair = 0, turnedPair = 0;
   for (auto _ : state) {
     pair = PeakMemoryOfChild("pair", PhotoPath());
-    turnedPair = PeakMemoryOfChild("turned-pair", TurnedPhotoPath());
+    turnedPair = PeakMemoryOfChild("pair", TurnedPhotoPath());
   }
   if (pair == 0 || turnedPair == 0) {
     state.SkipWithError("a measuring child failed");
     return;
   }
-  ReportAgainstDecoded(state, "pair", pair, PhotoPath());
-  ReportAgainstDecoded(state, "turned_pair", turnedPair, TurnedPhotoPath());
+  // The turned copy has the photo's pixels: the same decoded size.
+  ReportAgainstDecoded(state, PhotoPath(), {{"pair", pair}, {"turned_pair", turnedPair}});
 }
 
 // The one main render that holds the decoded picture: a quarter turn.
 void BM_PeakMemoryOfTurnedMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   long turned = 0;
-  for (auto _ : state) turned = PeakMemoryOfChild("turned", TurnedPhotoPath());
+  for (auto _ : state) turned = PeakMemoryOfChild("main", TurnedPhotoPath());
   if (turned == 0) {
     state.SkipWithError("the measuring child failed");
     return;
   }
-  ReportAgainstDecoded(state, "turned_main", turned, TurnedPhotoPath());
+  ReportAgainstDecoded(state, TurnedPhotoPath(), {{"turned_main", turned}});
 }
 
 BENCHMARK(BM_BareDecodeEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
