@@ -38,7 +38,8 @@ demo: configure
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/run-demo build
 
-bench: build
+bench: configure
+	cmake --build build -j $(JOBS) --target album_bench
 	build/bench/album_bench
 
 clean:

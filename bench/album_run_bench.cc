@@ -8,30 +8,19 @@
 // started afresh), whose wait4() gives the program's own processor time and
 // peak resident size.
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 #include <vips/vips8>
 
-#include "bench/measured_run.h"
-#include "bench/scratch_folder.h"
+#include "bench/bench_support.h"
 #include "core/build_settings.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
-
-extern char** environ;
 
 namespace album::bench {
 namespace {
@@ -41,9 +30,6 @@ namespace fs = std::filesystem;
 constexpr const char* kPhotoNames[] = {"42_IndexError.jpg", "iphone_hdr_NO.jpg", "jolla.jpg",
                                        "HMD_Nokia_8.3_5G.jpg"};
 constexpr int kCopies = 5;
-constexpr int kQuality = 85;
-constexpr int kThumbWidth = 160;
-constexpr int kThumbHeight = 120;
 
 std::vector<std::string> BenchPhotos() {
   std::vector<std::string> photos;
@@ -83,33 +69,15 @@ RunFigures RunButtonAlbum(bool oneProcessor) {
   const std::string config = folder / "config.xml";
   std::ofstream(config) << ConfigurationXml(BenchPhotos());
   const std::string report = folder / "report";
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> words = {self,
-                                    kMeasuredRunFlag,
-                                    oneProcessor ? "one" : "all",
-                                    report,
-                                    std::string(ALBUM_BIN_DIR) + "/buttonalbum",
-                                    std::string(kLaunchToken),
-                                    config,
-                                    folder / "album/album.xml",
-                                    "1"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (!RunSelf({kMeasuredRunFlag, oneProcessor ? "one" : "all", report,
+                std::string(ALBUM_BIN_DIR) + "/buttonalbum", std::string(kLaunchToken), config,
+                folder / "album/album.xml", "1"})) {
+    return {};
+  }
   RunFigures figures;
   std::ifstream(report) >> figures.wall_seconds >> figures.cpu_seconds >> figures.peak_bytes >>
       figures.exit_code;
   return figures;
-}
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
 // Processor seconds of the bare work on the same photos, on this thread
@@ -122,10 +90,7 @@ double BareSeconds() {
   int n = 0;
   for (const std::string& photo : BenchPhotos()) {
     const std::string stem = (folder / std::to_string(n++)).string();
-    const auto save = vips::VImage::option()->set("Q", kQuality)->set("strip", true);
-    vips::VImage::new_from_file(photo.c_str(),
-                                vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
-        .jpegsave((stem + "-main.jpg").c_str(), save);
+    BareDecodeEncode(photo, stem + "-main.jpg");
     vips::VImage::thumbnail(photo.c_str(), kThumbWidth,
                             vips::VImage::option()->set("height", kThumbHeight))
         .jpegsave((stem + "-thumb.jpg").c_str(),
@@ -139,8 +104,6 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-constexpr double kMiB = 1024.0 * 1024.0;
-
 void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
   for (const std::string& photo : BenchPhotos()) {
     if (!fs::exists(photo)) {
@@ -148,8 +111,7 @@ void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> wallRatio, cpuRatio, oneCpuRatio, peakRatio;
-  std::vector<double> allWall, oneWall, allCpu, oneCpu, bare, allPeak, onePeak;
+  std::map<std::string, std::vector<double>> rounds;
   for (auto _ : state) {
     // Alternated, so that a change in the machine's load tilts no ratio.
     const RunFigures all = RunButtonAlbum(false);
@@ -159,83 +121,25 @@ void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
       state.SkipWithError("a run failed");
       return;
     }
-    wallRatio.push_back(all.wall_seconds / one.wall_seconds);
-    cpuRatio.push_back(all.cpu_seconds / bareSeconds);
-    oneCpuRatio.push_back(one.cpu_seconds / bareSeconds);
-    peakRatio.push_back(all.peak_bytes / one.peak_bytes);
-    allWall.push_back(all.wall_seconds);
-    oneWall.push_back(one.wall_seconds);
-    allCpu.push_back(all.cpu_seconds);
-    oneCpu.push_back(one.cpu_seconds);
-    bare.push_back(bareSeconds);
-    allPeak.push_back(all.peak_bytes / kMiB);
-    onePeak.push_back(one.peak_bytes / kMiB);
+    rounds["wall_all_over_one"].push_back(all.wall_seconds / one.wall_seconds);
+    rounds["cpu_all_over_bare"].push_back(all.cpu_seconds / bareSeconds);
+    rounds["cpu_one_over_bare"].push_back(one.cpu_seconds / bareSeconds);
+    rounds["peak_all_over_one"].push_back(all.peak_bytes / one.peak_bytes);
+    rounds["wall_all_s"].push_back(all.wall_seconds);
+    rounds["wall_one_s"].push_back(one.wall_seconds);
+    rounds["cpu_all_s"].push_back(all.cpu_seconds);
+    rounds["cpu_one_s"].push_back(one.cpu_seconds);
+    rounds["cpu_bare_s"].push_back(bareSeconds);
+    rounds["peak_all_MiB"].push_back(all.peak_bytes / kMiB);
+    rounds["peak_one_MiB"].push_back(one.peak_bytes / kMiB);
   }
-  // Medians over the rounds.
   state.counters["processors"] = UsableProcessorCount();
-  state.counters["wall_all_over_one"] = Median(wallRatio);
-  state.counters["cpu_all_over_bare"] = Median(cpuRatio);
-  state.counters["cpu_one_over_bare"] = Median(oneCpuRatio);
-  state.counters["peak_all_over_one"] = Median(peakRatio);
-  state.counters["wall_all_s"] = Median(allWall);
-  state.counters["wall_one_s"] = Median(oneWall);
-  state.counters["cpu_all_s"] = Median(allCpu);
-  state.counters["cpu_one_s"] = Median(oneCpu);
-  state.counters["cpu_bare_s"] = Median(bare);
-  state.counters["peak_all_MiB"] = Median(allPeak);
-  state.counters["peak_one_MiB"] = Median(onePeak);
+  // Medians over the rounds.
+  for (const auto& [name, values] : rounds) state.counters[name] = Median(values);
 }
 
 BENCHMARK(BM_ButtonAlbumOnEveryProcessor)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
 
-// The first processor of this process's affinity mask, alone.
-cpu_set_t OneProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return allowed;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  return one;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
-
-int RunMeasured(int argc, char** argv) {
-  if (argc < 3) return 1;
-  const bool oneProcessor = std::strcmp(argv[0], "one") == 0;
-  const std::string report = argv[1];
-  char** program = argv + 2;
-  const cpu_set_t one = OneProcessor();
-  const double start = WallSeconds();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (oneProcessor && sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
-    execv(program[0], program);
-    _exit(127);
-  }
-  if (pid < 0) return 1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return 1;
-  const double wall = WallSeconds() - start;
-  const auto seconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6;
-  };
-  // This process was small when it forked, so the peak is the program's.
-  std::ofstream(report) << wall << ' ' << seconds(usage.ru_utime) + seconds(usage.ru_stime) << ' '
-                        << usage.ru_maxrss * 1024.0 << ' '
-                        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << '\n';
-  return 0;
-}
 
 }  // namespace album::bench

@@ -7,37 +7,27 @@
 //
 //   build/bench/album_bench [--photo PATH] [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 #include <vips/vips8>
 
-#include "bench/measured_run.h"
-#include "bench/scratch_folder.h"
+#include "bench/bench_support.h"
 #include "core/album_builder.h"
 #include "core/photo_renderer.h"
 #include "core/platform/imaging.h"
 #include "core/platform/imaging_library.h"
 
-extern char** environ;
-
+namespace album::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using album::bench::ScratchFolder;
 
-constexpr int kQuality = 85;
-constexpr int kThumbWidth = 160;
-constexpr int kThumbHeight = 120;
 constexpr int kFitType = 1;
 
 constexpr const char* kChildFlag = "--measure-child";
@@ -59,12 +49,6 @@ const std::string& TurnedPhotoPath() {
     return out;
   }();
   return path;
-}
-
-void BareDecodeEncode(const std::string& in, const std::string& out) {
-  vips::VImage::new_from_file(in.c_str(),
-                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
-      .jpegsave(out.c_str(), vips::VImage::option()->set("Q", kQuality)->set("strip", true));
 }
 
 void AddBenchPhoto(album::AlbumBuilder& builder, const std::string& path) {
@@ -121,18 +105,6 @@ void BM_RenderThumbnail(benchmark::State& state) {
   const std::string out = ScratchFolder() / "thumb.jpg";
   for (auto _ : state) Builder().RenderPhoto(kPhoto, out, true);
   if (!fs::exists(out)) state.SkipWithError("no thumbnail written");
-}
-
-// Seconds of processor time used so far by every thread of this process
-// (the image library works on several).
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Times `part` and `whole` alternately, so that a change in the machine's
@@ -205,23 +177,12 @@ void BM_TurnedMainImageOverMainImage(benchmark::State& state) {
 // returns the child's peak resident size in bytes (0 on failure). The child
 // reads the figure itself: a spawned process's resource usage would also
 // count the memory of this one before the new program was loaded.
-long PeakMemoryOfChild(const char* work, const std::string& photo) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string out = ScratchFolder() / (std::string(work) + ".jpg");
+long PeakMemoryOfChild(const std::string& work, const std::string& photo) {
+  const std::string out = ScratchFolder() / (work + ".jpg");
   const std::string report = out + ".peak";
-  std::vector<std::string> words = {self, kChildFlag, work, photo, out, report};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return 0;
-  }
-  std::ifstream in(report);
+  if (!RunSelf({kChildFlag, work, photo, out, report})) return 0;
   long bytes = 0;
-  in >> bytes;
+  std::ifstream(report) >> bytes;
   return bytes;
 }
 
@@ -235,6 +196,8 @@ long PeakResidentBytes() {
   return 0;
 }
 
+// The child's work on `photo`: "startup" (none), "bare", "pair" (main image
+// and thumbnail) or "main".
 bool DoChildWork(const std::string& work, const std::string& photo, const std::string& out) {
   album::AlbumBuilder builder;
   if (work == "startup") return true;
@@ -243,7 +206,7 @@ bool DoChildWork(const std::string& work, const std::string& photo, const std::s
     return true;
   }
   AddBenchPhoto(builder, photo);
-  if (work == "pair" || work == "turned-pair") {
+  if (work == "pair") {
     // Main image and thumbnail from one decode, as the programs make them.
     const std::string thumbnail = out + ".thumb.jpg";
     album::PhotoRenderer(builder.settings)
@@ -262,17 +225,17 @@ int RunChild(const std::string& work, const std::string& photo, const std::strin
   return 0;
 }
 
-constexpr double kMiB = 1024.0 * 1024.0;
-
-// Reports a peak of `bytes` as `name`_MiB and against the size of `photo`
-// decoded into a 32-bit bitmap, as `name`_per_decoded.
-void ReportAgainstDecoded(benchmark::State& state, const std::string& name, long bytes,
-                          const std::string& photo) {
+// Reports the size of `photo` decoded into a 32-bit bitmap, and each peak
+// of `bytes` as `name`_MiB and against that size, as `name`_per_decoded.
+void ReportAgainstDecoded(benchmark::State& state, const std::string& photo,
+                          std::initializer_list<std::pair<std::string, long>> peaks) {
   const album::SourceImage source = album::SourceImage::Open(photo);
   const double decoded = 4.0 * source.width() * source.height();
   state.counters["decoded_32bit_MiB"] = decoded / kMiB;
-  state.counters[name + "_MiB"] = bytes / kMiB;
-  state.counters[name + "_per_decoded"] = bytes / decoded;
+  for (const auto& [name, bytes] : peaks) {
+    state.counters[name + "_MiB"] = bytes / kMiB;
+    state.counters[name + "_per_decoded"] = bytes / decoded;
+  }
 }
 
 void BM_PeakMemoryOfMainImage(benchmark::State& state) {
@@ -289,7 +252,7 @@ void BM_PeakMemoryOfMainImage(benchmark::State& state) {
   }
   state.counters["startup_MiB"] = startup / kMiB;
   state.counters["bare_MiB"] = bare / kMiB;
-  ReportAgainstDecoded(state, "main", main, PhotoPath());
+  ReportAgainstDecoded(state, PhotoPath(), {{"main", main}});
 }
 
 // A main image and its thumbnail from one decode: the thumbnail's sample
@@ -299,26 +262,26 @@ void BM_PeakMemoryOfMainImageAndThumbnail(benchmark::State& state) {
   long pair = 0, turnedPair = 0;
   for (auto _ : state) {
     pair = PeakMemoryOfChild("pair", PhotoPath());
-    turnedPair = PeakMemoryOfChild("turned-pair", TurnedPhotoPath());
+    turnedPair = PeakMemoryOfChild("pair", TurnedPhotoPath());
   }
   if (pair == 0 || turnedPair == 0) {
     state.SkipWithError("a measuring child failed");
     return;
   }
-  ReportAgainstDecoded(state, "pair", pair, PhotoPath());
-  ReportAgainstDecoded(state, "turned_pair", turnedPair, TurnedPhotoPath());
+  // The turned copy has the photo's pixels: the same decoded size.
+  ReportAgainstDecoded(state, PhotoPath(), {{"pair", pair}, {"turned_pair", turnedPair}});
 }
 
 // The one main render that holds the decoded picture: a quarter turn.
 void BM_PeakMemoryOfTurnedMainImage(benchmark::State& state) {
   if (PhotoMissing(state)) return;
   long turned = 0;
-  for (auto _ : state) turned = PeakMemoryOfChild("turned", TurnedPhotoPath());
+  for (auto _ : state) turned = PeakMemoryOfChild("main", TurnedPhotoPath());
   if (turned == 0) {
     state.SkipWithError("the measuring child failed");
     return;
   }
-  ReportAgainstDecoded(state, "turned_main", turned, TurnedPhotoPath());
+  ReportAgainstDecoded(state, TurnedPhotoPath(), {{"turned_main", turned}});
 }
 
 BENCHMARK(BM_BareDecodeEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -348,13 +311,15 @@ BENCHMARK(BM_PeakMemoryOfTurnedMainImage)
     ->Iterations(1);
 
 }  // namespace
+}  // namespace album::bench
 
 int main(int argc, char** argv) {
+  using namespace album::bench;
   if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0) {
     return RunChild(argv[2], argv[3], argv[4], argv[5]);
   }
-  if (argc >= 2 && std::strcmp(argv[1], album::bench::kMeasuredRunFlag) == 0) {
-    return album::bench::RunMeasured(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], kMeasuredRunFlag) == 0) {
+    return RunMeasured(argc - 2, argv + 2);
   }
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {

@@ -28,6 +28,16 @@ struct SamplePicture {
   bool transparent = false;
 };
 
+// A mask of the picture's pixels inside a disc: its centre at shares of the
+// width and height, its radius a share of the shorter side.
+VImage Disc(const SamplePicture& picture, double centreX, double centreY, double radius) {
+  const VImage xy = VImage::xyz(picture.width, picture.height);
+  const double cx = picture.width * centreX;
+  const double cy = picture.height * centreY;
+  const double r = std::min(picture.width, picture.height) * radius;
+  return ((xy[0] - cx).pow(2) + (xy[1] - cy).pow(2)).pow(0.5) < r;
+}
+
 // A soft diagonal gradient with a bright disc, so scaling and cropping show.
 VImage Picture(const SamplePicture& picture) {
   const VImage xy = VImage::xyz(picture.width, picture.height);
@@ -37,27 +47,16 @@ VImage Picture(const SamplePicture& picture) {
   const VImage red = (x * 180 + 40 * h + 30);
   const VImage green = (y * 160 + 60 * (1 - h) + 40);
   const VImage blue = ((x + y) * 80 + 120 * h + 20);
-  const double cx = picture.width * 0.62;
-  const double cy = picture.height * 0.4;
-  const double radius = std::min(picture.width, picture.height) * 0.22;
-  const VImage distance = ((xy[0] - cx).pow(2) + (xy[1] - cy).pow(2)).pow(0.5);
-  const VImage disc = (distance < radius);
   VImage rgb = red.bandjoin(green).bandjoin(blue);
-  rgb = disc.ifthenelse(std::vector<double>{250, 235, 170}, rgb);
+  rgb = Disc(picture, 0.62, 0.4, 0.22).ifthenelse(std::vector<double>{250, 235, 170}, rgb);
   return rgb.cast(VIPS_FORMAT_UCHAR)
       .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-// The same picture with the disc cut out as transparency.
+// The same picture with a disc at its centre cut out as transparency.
 VImage PictureWithHole(const SamplePicture& picture) {
-  const VImage rgb = Picture(picture);
-  const VImage xy = VImage::xyz(picture.width, picture.height);
-  const double cx = picture.width / 2.0;
-  const double cy = picture.height / 2.0;
-  const double radius = std::min(picture.width, picture.height) * 0.3;
-  const VImage distance = ((xy[0] - cx).pow(2) + (xy[1] - cy).pow(2)).pow(0.5);
-  const VImage alpha = (distance < radius).ifthenelse(0, 255);
-  return rgb.bandjoin(alpha.cast(VIPS_FORMAT_UCHAR));
+  const VImage alpha = Disc(picture, 0.5, 0.5, 0.3).ifthenelse(0, 255);
+  return Picture(picture).bandjoin(alpha.cast(VIPS_FORMAT_UCHAR));
 }
 
 // The pictures an example may name, by file name.
