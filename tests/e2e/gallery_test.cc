@@ -1,5 +1,6 @@
 // What stripalbum and sidealbum share through the gallery generator: the
-// files of an album, the result file and the order of the page pass.
+// files of an album, the result file, the order of the page pass and whole
+// pages against expected pages written by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,25 @@ TEST_P(GalleryTest, CaptionShowsTheThumbnailSizeFormattedLast) {
   const std::string caption = GetParam() == "stripalbum" ? "T 45" : "T 15";
   EXPECT_NE(album.Page("index.htm").find(R"(<div align="center">)" + caption + "</div>"),
             std::string::npos);
+}
+
+class GalleryPageTest : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
+
+INSTANTIATE_TEST_SUITE_P(Styles, GalleryPageTest,
+                         testing::Combine(testing::ValuesIn(kGalleryPrograms),
+                                          testing::Values("plain", "frame8", "frame16")),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                         });
+
+// The expected pages of a program stand in tests/fixtures/<program without
+// "album">: strip, side.
+TEST_P(GalleryPageTest, WritesTheExpectedPage) {
+  const auto& [program, style] = GetParam();
+  const AlbumRun album(program);
+  const std::string page = RunFixtureCollection(album, style);
+  const std::string folder = program.substr(0, program.find("album"));
+  EXPECT_EQ(album.Page(page), ExpectedPage(folder + "/" + style + "-" + page));
 }
 
 }  // namespace
