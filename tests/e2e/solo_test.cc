@@ -29,10 +29,6 @@ TestConfig Collection(std::string title, std::string desc, std::vector<TestPhoto
 // Tiles have the border's size: without a border none can be written.
 const std::map<std::string, std::string> kFramed = {{"thumb_border_size", "2"}};
 
-std::string HomeLine() {
-  return "   &nbsp;" + HomeLink() + "&nbsp;";
-}
-
 // The photos of a result file as (path, title) pairs.
 std::vector<std::pair<std::string, std::string>> ResultPhotos(const std::string& resultPath) {
   ConfigDocument document;
@@ -199,7 +195,7 @@ TEST_P(SoloNavigationTest, PageShowsTheNavigationBlock) {
   const auto close = std::find(open, lines.end(), kNavClose);
   ASSERT_NE(close, lines.end());
 
-  std::vector<std::string> expected = {kNavOpen, HomeLine()};
+  std::vector<std::string> expected = {kNavOpen, HomeNavigationLine()};
   expected.insert(expected.end(), c.between_home_and_close.begin(), c.between_home_and_close.end());
   expected.push_back(kNavClose);
   EXPECT_EQ(std::vector<std::string>(open, close + 1), expected);

@@ -131,6 +131,10 @@ std::string HomeLink() {
   return "<a href=\"" + HomeAddress() + "\">Home</a>";
 }
 
+std::string HomeNavigationLine() {
+  return "   &nbsp;" + HomeLink() + "&nbsp;";
+}
+
 std::string ExpectedPage(const std::string& relative) {
   const std::string page =
       ReplaceAll(ReadFile(FixturePath(relative)), "<a href=\"/\">Home</a>", HomeLink());

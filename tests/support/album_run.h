@@ -93,6 +93,9 @@ std::vector<std::string> PageLines(const std::string& page);
 std::string HomeAddress();
 // The Home link as the programs write it.
 std::string HomeLink();
+// The line of a navigation block that holds the Home link, as the gallery
+// and solo pages write it.
+std::string HomeNavigationLine();
 // A committed expected page or block (tests/fixtures/<relative>) with the
 // build's Home address put in. The hand-made pages are written for "/":
 // their Home links read <a href="/">Home</a>, or href="@HOME@" where the
