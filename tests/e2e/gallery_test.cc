@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -21,20 +20,6 @@ const std::vector<std::string> kGalleryPrograms = {"stripalbum", "sidealbum"};
 class GalleryTest : public testing::TestWithParam<std::string> {};
 
 INSTANTIATE_TEST_SUITE_P(Programs, GalleryTest, testing::ValuesIn(kGalleryPrograms), ByValue);
-
-// The attributes of the result file's style element.
-std::map<std::string, std::string> SavedStyle(const std::string& result) {
-  std::map<std::string, std::string> style;
-  std::smatch element;
-  if (!std::regex_search(result, element, std::regex("<style([^>]*)/>"))) return style;
-  static const std::regex attribute(R"re((\w+)="([^"]*)")re");
-  const std::string attributes = element[1];
-  for (std::sregex_iterator it(attributes.begin(), attributes.end(), attribute), end; it != end;
-       ++it) {
-    style[(*it)[1]] = (*it)[2];
-  }
-  return style;
-}
 
 class GalleryPhotoCountTest : public testing::TestWithParam<std::tuple<std::string, int>> {};
 
@@ -106,7 +91,7 @@ TEST_P(GallerySavedStyleTest, SavesTheStyleAsLoaded) {
   ASSERT_EQ(album.Run(config), 0);
   // The pages did use the raised width.
   EXPECT_NE(album.Page("index.htm").find(R"(width="112" height="130")"), std::string::npos);
-  EXPECT_EQ(SavedStyle(ReadFile(album.ResultPath())), config.style);
+  EXPECT_EQ(SavedStyle(album.ResultPath()), config.style);
 }
 
 // Its page and element are written all the same.

@@ -4,8 +4,10 @@
 // holds and the Home address the programs were built with.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -88,6 +90,19 @@ std::vector<std::string> IndexPageNames(int count);
 
 // The lines of a page, without their CR LF.
 std::vector<std::string> PageLines(const std::string& page);
+
+// A photo element of a result file: its path, then its title.
+using ResultPhoto = std::pair<std::string, std::string>;
+// The photo elements of a result file, read as a configuration is; none
+// when it cannot be opened.
+std::vector<ResultPhoto> ResultPhotos(const std::string& resultPath);
+// The attributes of a result file's style element by name, as they stand in
+// the file: an attribute the configuration does not know shows too.
+std::map<std::string, std::string> SavedStyle(const std::string& resultPath);
+// Checks that the result file, read as a configuration is, holds every
+// attribute of `style` with its value.
+void ExpectStyleSavedAsLoaded(const std::string& resultPath,
+                              const std::map<std::string, std::string>& style);
 
 // The address every Home link points to, as the programs were built.
 std::string HomeAddress();
