@@ -55,10 +55,9 @@ TEST_P(ButtonFileSetTest, WritesTheFilesOfEveryPhotoAndAsManyIndexPagesAsTheTabl
                        DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "4"}})}),
             0);
 
-  std::vector<std::string> root = {"advanced", "album.xml", "border", "images", "pages", "thumbs"};
-  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(
+      ListFolder(album.AlbumPath("")),
+      RootEntries({"advanced", "album.xml", "border", "images", "pages", "thumbs"}, c.index_pages));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(c.photos, ".htm"));

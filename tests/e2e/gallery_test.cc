@@ -3,7 +3,6 @@
 // pages against expected pages written by hand.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -42,10 +41,8 @@ TEST_P(GalleryPhotoCountTest, WritesOnePagePerPhotoAndEveryImage) {
       album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), Thumbnails::NotAsked),
       0);
 
-  std::vector<std::string> root = IndexPageNames(count);
-  root.insert(root.end(), {"album.xml", "border", "images", "thumbs"});
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "thumbs"}, IndexPageNames(count)));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(count, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(count, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));

@@ -54,10 +54,8 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
 
   ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.thumbnails), 0);
 
-  std::vector<std::string> rootNames = {"album.xml", "border", "images", "thumbs"};
-  for (const std::string& page : IndexPageNames(c.photos)) rootNames.push_back(page);
-  std::sort(rootNames.begin(), rootNames.end());
-  EXPECT_EQ(ListFolder(run.AlbumPath("")), rootNames);
+  EXPECT_EQ(ListFolder(run.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "thumbs"}, IndexPageNames(c.photos)));
   EXPECT_EQ(ListFolder(run.AlbumPath("border")), Numbered(16, ".jpg"));
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));

@@ -1,7 +1,6 @@
 // The textalbum program, run as a parent application runs it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -157,10 +156,8 @@ TEST_P(TextFileSetTest, WritesTheAlbumsFiles) {
             kSuccess);
 
   // No button images: the root holds the result, four folders and the index pages.
-  std::vector<std::string> root = {"album.xml", "border", "images", "pages", "thumbs"};
-  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "pages", "thumbs"}, c.index_pages));
   EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")),

@@ -116,6 +116,13 @@ std::vector<std::string> IndexPageNames(int count) {
   return names;
 }
 
+std::vector<std::string> RootEntries(std::vector<std::string> fixed,
+                                     const std::vector<std::string>& pages) {
+  fixed.insert(fixed.end(), pages.begin(), pages.end());
+  std::sort(fixed.begin(), fixed.end());
+  return fixed;
+}
+
 std::vector<std::string> PageLines(const std::string& page) {
   std::vector<std::string> lines;
   std::size_t start = 0;

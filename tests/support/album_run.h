@@ -87,6 +87,10 @@ std::vector<std::string> Numbered(int count, const std::string& ending);
 std::string IndexPageName(int index);
 // IndexPageName of 0 ... count - 1, in that order.
 std::vector<std::string> IndexPageNames(int count);
+// The entries of an album root as ListFolder gives them: the `fixed` names
+// (folders, the result file) and the index `pages`, sorted.
+std::vector<std::string> RootEntries(std::vector<std::string> fixed,
+                                     const std::vector<std::string>& pages);
 
 // The lines of a page, without their CR LF.
 std::vector<std::string> PageLines(const std::string& page);
