@@ -127,11 +127,15 @@ TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   AlbumBuilder example;
   ASSERT_TRUE(example.LoadConfiguration(ExampleConfigPath()));
 
+  // One collection for every program: they only read its pictures.
+  const TempDir collection;
+  ASSERT_TRUE(MakeExampleCollection(collection.path()));
+
   std::vector<ExpectedPage> pages;
   for (const std::string& program : AlbumPrograms()) {
-    // Every album in a folder of the served root.
-    const AlbumRun run(program, root / program);
-    ASSERT_TRUE(MakeExampleCollection(run)) << program;
+    // Every album in a folder of the served root; a configuration for each
+    // run, as every run deletes its own.
+    const AlbumRun run(program, collection / (program + ".xml"), root / program);
     ASSERT_EQ(RunExample(run), 0) << program;
     const std::vector<ExpectedPage> programPages = ExpectedPages(program, example);
     pages.insert(pages.end(), programPages.begin(), programPages.end());

@@ -55,10 +55,9 @@ TEST_P(ButtonFileSetTest, WritesTheFilesOfEveryPhotoAndAsManyIndexPagesAsTheTabl
                        DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "4"}})}),
             0);
 
-  std::vector<std::string> root = {"advanced", "album.xml", "border", "images", "pages", "thumbs"};
-  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(
+      ListFolder(album.AlbumPath("")),
+      RootEntries({"advanced", "album.xml", "border", "images", "pages", "thumbs"}, c.index_pages));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(c.photos, ".htm"));
@@ -291,19 +290,14 @@ TEST(ButtonAlbum, ResultHoldsThePhotoIndexesTitlesAndTheStyleAsLoaded) {
   ASSERT_TRUE(result.GetCollectionInfo(title, desc));
   EXPECT_EQ(title, "R&D");
   EXPECT_EQ(desc, "Sea");
-  ASSERT_EQ(result.GetPhotoCount(), 3);
+  const std::vector<ResultPhoto> photos = ResultPhotos(album.ResultPath());
+  ASSERT_EQ(photos.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    std::string photoTitle, path;
-    ASSERT_TRUE(result.GetPhoto(i, photoTitle, path));
-    EXPECT_EQ(path, std::to_string(i));
-    EXPECT_EQ(photoTitle, config.photos[i].title);
+    EXPECT_EQ(photos[i].first, std::to_string(i));
+    EXPECT_EQ(photos[i].second, config.photos[i].title);
   }
   ASSERT_EQ(config.style.size(), 35u);
-  for (const auto& [key, value] : config.style) {
-    std::string stored;
-    EXPECT_TRUE(result.GetStyleString(key, stored)) << key;
-    EXPECT_EQ(stored, value) << key;
-  }
+  ExpectStyleSavedAsLoaded(album.ResultPath(), config.style);
 }
 
 TEST(ButtonAlbum, WithoutTheThumbnailArgumentThumbsStaysEmptyAndFramesShowSizeZero) {
@@ -336,12 +330,10 @@ TEST(ButtonAlbum, UnreadablePhotoStillGetsItsPageAndElement) {
   EXPECT_NE(album.Page("pages/1.htm").find("Photo 2 of 3 : Broken"), std::string::npos);
   EXPECT_NE(album.Page("index.htm").find(R"(<a href="pages/1.htm">)"), std::string::npos);
 
-  ConfigDocument result;
-  ASSERT_TRUE(result.Open(album.ResultPath(), true, false));
-  std::string title, path;
-  ASSERT_TRUE(result.GetPhoto(1, title, path));
-  EXPECT_EQ(title, "Broken");
-  EXPECT_EQ(path, "1");
+  const std::vector<ResultPhoto> photos = ResultPhotos(album.ResultPath());
+  ASSERT_EQ(photos.size(), 3u);
+  EXPECT_EQ(photos[1].second, "Broken");
+  EXPECT_EQ(photos[1].first, "1");
 }
 
 // A result file that cannot be saved ends the run with code 4 and leaves

@@ -297,9 +297,10 @@ TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {
   const std::string title(3000, 't');
   TestConfig config{"Big", "", {}, test::DefaultStyle()};
   for (int i = 0; i < 4100; ++i) config.photos.push_back({title, std::to_string(i) + ".jpg"});
-  ASSERT_GE(config.ToXml().size(), 12'000'000u);
+  const std::string xml = config.ToXml();
+  ASSERT_GE(xml.size(), 12'000'000u);
 
-  ASSERT_EQ(run.Run(config, test::Thumbnails::NotAsked), 0);
+  ASSERT_EQ(run.RunConfiguration(xml, test::Thumbnails::NotAsked), 0);
   EXPECT_NE(test::ReadFile(run.ResultPath()).find("<photo path=\"4099\" title=\"" + title + "\"/>"),
             std::string::npos);
 }

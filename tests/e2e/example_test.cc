@@ -2,6 +2,7 @@
 // program makes an album of it, and the first page shows thumbnails.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,27 +42,34 @@ std::vector<std::string> NumberedImages(const std::string& folder, int count) {
 
 class ExampleAlbumTest : public testing::TestWithParam<std::string> {
  protected:
+  // One collection for every program: they only read its pictures.
   static void SetUpTestSuite() {
     AlbumBuilder example;
     ASSERT_TRUE(example.LoadConfiguration(ExampleConfigPath()));
     photo_count_ = example.PhotoCount();
     per_page_ = example.settings.table_columns * example.settings.table_rows;
+    collection_.emplace();
+    ASSERT_TRUE(MakeExampleCollection(collection_->path()));
   }
+
+  static void TearDownTestSuite() { collection_.reset(); }
 
   static int photo_count_;
   static int per_page_;
+  static std::optional<TempDir> collection_;
 };
 
 int ExampleAlbumTest::photo_count_ = 0;
 int ExampleAlbumTest::per_page_ = 0;
+std::optional<TempDir> ExampleAlbumTest::collection_;
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExampleAlbumTest, testing::ValuesIn(AlbumPrograms()), ByValue);
 
 TEST_P(ExampleAlbumTest, FirstPageShowsThumbnails) {
   ASSERT_GT(per_page_, 0) << "the example sets no thumbnail table";
   ASSERT_LT(per_page_, photo_count_) << "the example should fill more than one table";
-  const AlbumRun album(GetParam());
-  ASSERT_TRUE(MakeExampleCollection(album));
+  // A configuration of its own, as every run deletes its configuration.
+  const AlbumRun album(GetParam(), *collection_ / (GetParam() + ".xml"), *collection_ / GetParam());
   ASSERT_EQ(RunExample(album), 0);
 
   const std::vector<std::string> sources = ImageSources(album.Page("index.htm"));

@@ -57,7 +57,7 @@ std::string ThumbTableTokens(const std::string& page, const ThumbTableLines& tab
 
 std::vector<std::string> NavigationTokens(const std::string& page,
                                           const NavigationLines& navigation) {
-  const std::string home = "   &nbsp;" + HomeLink() + "&nbsp;";
+  const std::string home = HomeNavigationLine();
   std::vector<std::string> tokens;
   bool inBlock = false;
   for (const std::string& line : PageLines(page)) {

@@ -1,10 +1,9 @@
 // What stripalbum and sidealbum share through the gallery generator: the
-// files of an album, the result file and the order of the page pass.
+// files of an album, the result file, the order of the page pass and whole
+// pages against expected pages written by hand.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -20,20 +19,6 @@ const std::vector<std::string> kGalleryPrograms = {"stripalbum", "sidealbum"};
 class GalleryTest : public testing::TestWithParam<std::string> {};
 
 INSTANTIATE_TEST_SUITE_P(Programs, GalleryTest, testing::ValuesIn(kGalleryPrograms), ByValue);
-
-// The attributes of the result file's style element.
-std::map<std::string, std::string> SavedStyle(const std::string& result) {
-  std::map<std::string, std::string> style;
-  std::smatch element;
-  if (!std::regex_search(result, element, std::regex("<style([^>]*)/>"))) return style;
-  static const std::regex attribute(R"re((\w+)="([^"]*)")re");
-  const std::string attributes = element[1];
-  for (std::sregex_iterator it(attributes.begin(), attributes.end(), attribute), end; it != end;
-       ++it) {
-    style[(*it)[1]] = (*it)[2];
-  }
-  return style;
-}
 
 class GalleryPhotoCountTest : public testing::TestWithParam<std::tuple<std::string, int>> {};
 
@@ -56,10 +41,8 @@ TEST_P(GalleryPhotoCountTest, WritesOnePagePerPhotoAndEveryImage) {
       album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), Thumbnails::NotAsked),
       0);
 
-  std::vector<std::string> root = IndexPageNames(count);
-  root.insert(root.end(), {"album.xml", "border", "images", "thumbs"});
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "thumbs"}, IndexPageNames(count)));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(count, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")), Numbered(count, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
@@ -105,7 +88,7 @@ TEST_P(GallerySavedStyleTest, SavesTheStyleAsLoaded) {
   ASSERT_EQ(album.Run(config), 0);
   // The pages did use the raised width.
   EXPECT_NE(album.Page("index.htm").find(R"(width="112" height="130")"), std::string::npos);
-  EXPECT_EQ(SavedStyle(ReadFile(album.ResultPath())), config.style);
+  EXPECT_EQ(SavedStyle(album.ResultPath()), config.style);
 }
 
 // Its page and element are written all the same.
@@ -160,6 +143,25 @@ TEST_P(GalleryTest, CaptionShowsTheThumbnailSizeFormattedLast) {
   const std::string caption = GetParam() == "stripalbum" ? "T 45" : "T 15";
   EXPECT_NE(album.Page("index.htm").find(R"(<div align="center">)" + caption + "</div>"),
             std::string::npos);
+}
+
+class GalleryPageTest : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
+
+INSTANTIATE_TEST_SUITE_P(Styles, GalleryPageTest,
+                         testing::Combine(testing::ValuesIn(kGalleryPrograms),
+                                          testing::Values("plain", "frame8", "frame16")),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                         });
+
+// The expected pages of a program stand in tests/fixtures/<program without
+// "album">: strip, side.
+TEST_P(GalleryPageTest, WritesTheExpectedPage) {
+  const auto& [program, style] = GetParam();
+  const AlbumRun album(program);
+  const std::string page = RunFixtureCollection(album, style);
+  const std::string folder = program.substr(0, program.find("album"));
+  EXPECT_EQ(album.Page(page), ExpectedPage(folder + "/" + style + "-" + page));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ class EveryProgramTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryProgramTest, MarksPagesAsUtf8ButNotTheResultFile) {
   const OnePhotoRun run(GetParam());
   ASSERT_EQ(run.RunWatched(OnePhoto(), kLimits).exit_code, kSuccess);
-  EXPECT_EQ(run.Page("index.htm").substr(0, 11), "\xEF\xBB\xBF<html>\r\n");
+  EXPECT_EQ(run.Page("index.htm").substr(0, 11), std::string(kPageStart) + "<html>\r\n");
   EXPECT_EQ(run.Page("album.xml").substr(0, 5), "<?xml");
 }
 

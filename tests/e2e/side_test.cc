@@ -1,5 +1,5 @@
-// sidealbum pages: the thumbnail window with its spacer cells, the numbered
-// navigation and whole pages against expected pages written by hand.
+// sidealbum pages: the thumbnail window with its spacer cells and the
+// numbered navigation (whole pages: gallery_test.cc).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,17 +73,6 @@ TEST(SideAlbum, NavigatesToThePagesNearby) {
     SCOPED_TRACE(page);
     EXPECT_EQ(NavigationTokens(album.Page(page), kNavigation), tokens);
   }
-}
-
-class SidePageTest : public testing::TestWithParam<std::string> {};
-
-INSTANTIATE_TEST_SUITE_P(Styles, SidePageTest, testing::Values("plain", "frame8", "frame16"),
-                         ByValue);
-
-TEST_P(SidePageTest, WritesTheExpectedPage) {
-  const AlbumRun album("sidealbum");
-  const std::string page = RunFixtureCollection(album, GetParam());
-  EXPECT_EQ(album.Page(page), ExpectedPage("side/" + GetParam() + "-" + page));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/config_document.h"
 #include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 
@@ -28,32 +27,6 @@ TestConfig Collection(std::string title, std::string desc, std::vector<TestPhoto
 
 // Tiles have the border's size: without a border none can be written.
 const std::map<std::string, std::string> kFramed = {{"thumb_border_size", "2"}};
-
-std::string HomeLine() {
-  return "   &nbsp;" + HomeLink() + "&nbsp;";
-}
-
-// The photos of a result file as (path, title) pairs.
-std::vector<std::pair<std::string, std::string>> ResultPhotos(const std::string& resultPath) {
-  ConfigDocument document;
-  std::vector<std::pair<std::string, std::string>> photos;
-  if (!document.Open(resultPath, true, false)) return photos;
-  for (int i = 0; i < document.GetPhotoCount(); ++i) {
-    std::string title, path;
-    if (document.GetPhoto(i, title, path)) photos.emplace_back(path, title);
-  }
-  return photos;
-}
-
-void ExpectStyleSavedAsLoaded(const std::string& resultPath, const TestConfig& config) {
-  ConfigDocument document;
-  ASSERT_TRUE(document.Open(resultPath, false, true));
-  for (const auto& [key, value] : config.style) {
-    std::string saved;
-    EXPECT_TRUE(document.GetStyleString(key, saved)) << key;
-    EXPECT_EQ(saved, value) << key;
-  }
-}
 
 struct FileSetCase {
   int photos;
@@ -81,10 +54,8 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
 
   ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos, kFramed), c.thumbnails), 0);
 
-  std::vector<std::string> rootNames = {"album.xml", "border", "images", "thumbs"};
-  for (const std::string& page : IndexPageNames(c.photos)) rootNames.push_back(page);
-  std::sort(rootNames.begin(), rootNames.end());
-  EXPECT_EQ(ListFolder(run.AlbumPath("")), rootNames);
+  EXPECT_EQ(ListFolder(run.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "thumbs"}, IndexPageNames(c.photos)));
   EXPECT_EQ(ListFolder(run.AlbumPath("border")), Numbered(16, ".jpg"));
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), Numbered(c.photos, ".jpg"));
@@ -100,7 +71,7 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
     EXPECT_EQ(page.find("thumbs"), std::string::npos);
   }
 
-  std::vector<std::pair<std::string, std::string>> expected;
+  std::vector<ResultPhoto> expected;
   for (int i = 0; i < c.photos; ++i) expected.emplace_back(std::to_string(i), photos[i].title);
   EXPECT_EQ(ResultPhotos(run.ResultPath()), expected);
 }
@@ -130,8 +101,8 @@ TEST(SoloAlbumTest, UnreadableSourceStillGetsPageAndElement) {
   EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
   EXPECT_TRUE(FileExists(run.AlbumPath("index-1.htm")));
   EXPECT_TRUE(FileExists(run.AlbumPath("index-2.htm")));
-  EXPECT_EQ(ResultPhotos(run.ResultPath()), (std::vector<std::pair<std::string, std::string>>{
-                                                {"0", "A"}, {"1", "Gone"}, {"2", "C"}}));
+  EXPECT_EQ(ResultPhotos(run.ResultPath()),
+            (std::vector<ResultPhoto>{{"0", "A"}, {"1", "Gone"}, {"2", "C"}}));
 }
 
 // The result file cannot be saved where a folder stands: exit code 4, every
@@ -199,7 +170,7 @@ TEST_P(SoloNavigationTest, PageShowsTheNavigationBlock) {
   const auto close = std::find(open, lines.end(), kNavClose);
   ASSERT_NE(close, lines.end());
 
-  std::vector<std::string> expected = {kNavOpen, HomeLine()};
+  std::vector<std::string> expected = {kNavOpen, HomeNavigationLine()};
   expected.insert(expected.end(), c.between_home_and_close.begin(), c.between_home_and_close.end());
   expected.push_back(kNavClose);
   EXPECT_EQ(std::vector<std::string>(open, close + 1), expected);
@@ -256,7 +227,7 @@ TEST_P(SoloPageTest, PageMatchesHandMadePageAndStyleIsSavedAsLoaded) {
   const std::string expected = ExpectedPage("solo/" + c.fixture);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(run.Page("index-1.htm"), expected);
-  ExpectStyleSavedAsLoaded(run.ResultPath(), config);
+  ExpectStyleSavedAsLoaded(run.ResultPath(), config.style);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SoloPageTest,

@@ -1,5 +1,5 @@
-// stripalbum pages: the thumbnail window, the numbered navigation and whole
-// pages against expected pages written by hand.
+// stripalbum pages: the thumbnail window and the numbered navigation (whole
+// pages: gallery_test.cc).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,17 +91,6 @@ TEST(StripAlbum, SinglePhotoNavigatesHomeOnly) {
   ASSERT_EQ(album.Run(GalleryConfig(1, "a.png")), 0);
   EXPECT_EQ(NavigationTokens(album.Page("index.htm"), kNavigation),
             std::vector<std::string>{"Home"});
-}
-
-class StripPageTest : public testing::TestWithParam<std::string> {};
-
-INSTANTIATE_TEST_SUITE_P(Styles, StripPageTest, testing::Values("plain", "frame8", "frame16"),
-                         ByValue);
-
-TEST_P(StripPageTest, WritesTheExpectedPage) {
-  const AlbumRun album("stripalbum");
-  const std::string page = RunFixtureCollection(album, GetParam());
-  EXPECT_EQ(album.Page(page), ExpectedPage("strip/" + GetParam() + "-" + page));
 }
 
 }  // namespace

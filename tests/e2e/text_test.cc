@@ -1,11 +1,9 @@
 // The textalbum program, run as a parent application runs it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,14 +53,14 @@ class TextAlbumRun : public AlbumRun {
 // The style of the hand-made pages: every font size different, so a line
 // that takes the wrong one shows.
 std::map<std::string, std::string> PageStyle(std::map<std::string, std::string> overrides) {
-  std::map<std::string, std::string> style = DefaultStyleWith({{"font_size1", "6"},
-                                                               {"font_size2", "5"},
-                                                               {"font_size3", "4"},
-                                                               {"font_size4", "1"},
-                                                               {"table_columns", "2"},
-                                                               {"table_rows", "2"}});
-  for (const auto& [key, value] : overrides) style[key] = value;
-  return style;
+  // Added where the overrides do not set the key already.
+  overrides.insert({{"font_size1", "6"},
+                    {"font_size2", "5"},
+                    {"font_size3", "4"},
+                    {"font_size4", "1"},
+                    {"table_columns", "2"},
+                    {"table_rows", "2"}});
+  return DefaultStyleWith(overrides);
 }
 
 std::vector<SourcePhoto> SamePhotos(int count) {
@@ -158,10 +156,8 @@ TEST_P(TextFileSetTest, WritesTheAlbumsFiles) {
             kSuccess);
 
   // No button images: the root holds the result, four folders and the index pages.
-  std::vector<std::string> root = {"album.xml", "border", "images", "pages", "thumbs"};
-  root.insert(root.end(), c.index_pages.begin(), c.index_pages.end());
-  std::sort(root.begin(), root.end());
-  EXPECT_EQ(ListFolder(album.AlbumPath("")), root);
+  EXPECT_EQ(ListFolder(album.AlbumPath("")),
+            RootEntries({"album.xml", "border", "images", "pages", "thumbs"}, c.index_pages));
   EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")),
@@ -201,15 +197,14 @@ std::string TableShape(const std::string& page) {
   const std::size_t start = page.find(open);
   const std::size_t end = page.find(close);
   if (start == std::string::npos || end == std::string::npos) return "no table";
-  std::istringstream lines(page.substr(start, end - start));
-  std::string line;
-  std::getline(lines, line);  // the table's own start line
+  std::vector<std::string> lines = PageLines(page.substr(start, end - start));
+  lines.erase(lines.begin());  // the table's own start line
   std::string shape;
   const std::string link = "<a href=\"pages/";
-  while (std::getline(lines, line)) {
-    if (line == "    <tr>\r") {
+  for (const std::string& line : lines) {
+    if (line == "    <tr>") {
       shape += "<tr> ";
-    } else if (line == "    </tr>\r") {
+    } else if (line == "    </tr>") {
       shape += "</tr> ";
     } else if (const std::size_t at = line.find(link); at != std::string::npos) {
       const std::size_t number = at + link.size();

@@ -1,8 +1,13 @@
 #include "tests/support/album_run.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <utility>
+
+#include "core/config_document.h"
 
 namespace album::test {
 
@@ -111,6 +116,13 @@ std::vector<std::string> IndexPageNames(int count) {
   return names;
 }
 
+std::vector<std::string> RootEntries(std::vector<std::string> fixed,
+                                     const std::vector<std::string>& pages) {
+  fixed.insert(fixed.end(), pages.begin(), pages.end());
+  std::sort(fixed.begin(), fixed.end());
+  return fixed;
+}
+
 std::vector<std::string> PageLines(const std::string& page) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -123,12 +135,52 @@ std::vector<std::string> PageLines(const std::string& page) {
   return lines;
 }
 
+std::vector<ResultPhoto> ResultPhotos(const std::string& resultPath) {
+  ConfigDocument document;
+  std::vector<ResultPhoto> photos;
+  if (!document.Open(resultPath, true, false)) return photos;
+  for (int i = 0; i < document.GetPhotoCount(); ++i) {
+    std::string title, path;
+    if (document.GetPhoto(i, title, path)) photos.emplace_back(path, title);
+  }
+  return photos;
+}
+
+std::map<std::string, std::string> SavedStyle(const std::string& resultPath) {
+  const std::string result = ReadFile(resultPath);
+  std::map<std::string, std::string> style;
+  std::smatch element;
+  if (!std::regex_search(result, element, std::regex("<style([^>]*)/>"))) return style;
+  static const std::regex attribute(R"re((\w+)="([^"]*)")re");
+  const std::string attributes = element[1];
+  for (std::sregex_iterator it(attributes.begin(), attributes.end(), attribute), end; it != end;
+       ++it) {
+    style[(*it)[1]] = (*it)[2];
+  }
+  return style;
+}
+
+void ExpectStyleSavedAsLoaded(const std::string& resultPath,
+                              const std::map<std::string, std::string>& style) {
+  ConfigDocument document;
+  ASSERT_TRUE(document.Open(resultPath, false, true));
+  for (const auto& [key, value] : style) {
+    std::string saved;
+    EXPECT_TRUE(document.GetStyleString(key, saved)) << key;
+    EXPECT_EQ(saved, value) << key;
+  }
+}
+
 std::string HomeAddress() {
   return ALBUM_TEST_HOME;
 }
 
 std::string HomeLink() {
   return "<a href=\"" + HomeAddress() + "\">Home</a>";
+}
+
+std::string HomeNavigationLine() {
+  return "   &nbsp;" + HomeLink() + "&nbsp;";
 }
 
 std::string ExpectedPage(const std::string& relative) {

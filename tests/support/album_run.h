@@ -4,8 +4,10 @@
 // holds and the Home address the programs were built with.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -85,14 +87,34 @@ std::vector<std::string> Numbered(int count, const std::string& ending);
 std::string IndexPageName(int index);
 // IndexPageName of 0 ... count - 1, in that order.
 std::vector<std::string> IndexPageNames(int count);
+// The entries of an album root as ListFolder gives them: the `fixed` names
+// (folders, the result file) and the index `pages`, sorted.
+std::vector<std::string> RootEntries(std::vector<std::string> fixed,
+                                     const std::vector<std::string>& pages);
 
 // The lines of a page, without their CR LF.
 std::vector<std::string> PageLines(const std::string& page);
+
+// A photo element of a result file: its path, then its title.
+using ResultPhoto = std::pair<std::string, std::string>;
+// The photo elements of a result file, read as a configuration is; none
+// when it cannot be opened.
+std::vector<ResultPhoto> ResultPhotos(const std::string& resultPath);
+// The attributes of a result file's style element by name, as they stand in
+// the file: an attribute the configuration does not know shows too.
+std::map<std::string, std::string> SavedStyle(const std::string& resultPath);
+// Checks that the result file, read as a configuration is, holds every
+// attribute of `style` with its value.
+void ExpectStyleSavedAsLoaded(const std::string& resultPath,
+                              const std::map<std::string, std::string>& style);
 
 // The address every Home link points to, as the programs were built.
 std::string HomeAddress();
 // The Home link as the programs write it.
 std::string HomeLink();
+// The line of a navigation block that holds the Home link, as the gallery
+// and solo pages write it.
+std::string HomeNavigationLine();
 // A committed expected page or block (tests/fixtures/<relative>) with the
 // build's Home address put in. The hand-made pages are written for "/":
 // their Home links read <a href="/">Home</a>, or href="@HOME@" where the

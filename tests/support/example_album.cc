@@ -8,8 +8,8 @@ std::string ExampleConfigPath() {
   return std::string(ALBUM_EXAMPLES_DIR) + "/album.xml";
 }
 
-bool MakeExampleCollection(const AlbumRun& run) {
-  return RunProgram(ProgramPath("make_sample"), {ExampleConfigPath(), run.CollectionFolder()}) == 0;
+bool MakeExampleCollection(const std::string& folder) {
+  return RunProgram(ProgramPath("make_sample"), {ExampleConfigPath(), folder}) == 0;
 }
 
 int RunExample(const AlbumRun& run) {

@@ -12,10 +12,12 @@ namespace album::test {
 // Path of the example configuration in the source tree.
 std::string ExampleConfigPath();
 
-// Makes the pictures the example names in the images folder of `run` (the
-// sample maker leaves a copy of the example as its configuration too).
-// False when the sample maker fails.
-bool MakeExampleCollection(const AlbumRun& run);
+// Makes the pictures the example names in <folder>/images, where runs whose
+// configuration stands in `folder` find them; the sample maker leaves a copy
+// of the example as <folder>/config.xml too. The programs only read the
+// pictures, so one collection serves every run. False when the sample
+// maker fails.
+bool MakeExampleCollection(const std::string& folder);
 
 // Runs the program of `run` on the example, asking for thumbnails; the exit
 // code.

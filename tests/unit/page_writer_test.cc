@@ -14,6 +14,7 @@
 namespace album {
 namespace {
 
+using test::ByCaseName;
 using test::kPageStart;
 using test::ReadFile;
 using test::Repeated;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, OverflowTest,
                          ::testing::Values(Overflow{"EndlessLines", KeepStyle, WriteEndlessLines},
                                            Overflow{"PlaceholderChain", ChainTitleToGigabytes,
                                                     WriteTitleLine}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName);
 
 TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
   TempDir dir;

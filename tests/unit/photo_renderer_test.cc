@@ -465,7 +465,7 @@ const PairCase kPairCases[] = {
     {"NearlyAsBigAsThePicture", ThumbnailSource::kSource, 1, 9, 700, 700},
 };
 
-class PairedRenderTest : public testing::TestWithParam<PairCase> {
+class PairedRenderTest : public RenderPhotoTest, public testing::WithParamInterface<PairCase> {
  protected:
   PairedRenderTest() {
     builder_.settings.photo_quality = 90;
@@ -582,9 +582,6 @@ class PairedRenderTest : public testing::TestWithParam<PairCase> {
       expectBackground(thumb.width - 1, y);
     }
   }
-
-  test::TempDir dir_;
-  AlbumBuilder builder_;
 };
 
 // Colour blocks on a gradient: edges that a shift or a change of scale
