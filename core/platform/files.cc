@@ -46,16 +46,16 @@ class UniqueFd {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view content) {
+WriteStatus WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t written = write(fd, content.data(), content.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return StatusOfSystemError(errno);
     }
     content.remove_prefix(static_cast<size_t>(written));
   }
-  return true;
+  return WriteStatus::kWritten;
 }
 
 // A file is replaced through a temporary file beside it, named
@@ -143,10 +143,15 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return joined;
 }
 
-void CreateFolder(const std::string& path) {
-  // An existing folder is the normal case; any other failure shows later as
-  // files that cannot be written.
-  (void)mkdir(path.c_str(), 0755);
+WriteStatus CreateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0) return WriteStatus::kWritten;
+  const int error = errno;
+  // An existing folder is the normal case, reached through a link too.
+  struct stat status {};
+  if (error == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return WriteStatus::kWritten;
+  }
+  return error == EEXIST ? WriteStatus::kRefused : StatusOfSystemError(error);
 }
 
 bool HoldsOtherThanFile(const std::string& path) {
@@ -197,14 +202,15 @@ bool CanReplaceFile(const std::string& path) {
          access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+WriteStatus ReplaceFile(const std::string& path, std::string_view content) {
   return ReplaceFileWith(path, [content](int fd) { return WriteAll(fd, content); });
 }
 
-bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write) {
+WriteStatus ReplaceFileWith(const std::string& path,
+                            const std::function<WriteStatus(int fd)>& write) {
   std::string temporary;
   UniqueFd fd = CreateTemporaryBeside(path, temporary);
-  if (!fd) return false;
+  if (!fd) return StatusOfSystemError(errno);
   // Gone unless renamed, however the writing ends.
   struct Unlinked {
     const std::string& name;
@@ -213,9 +219,14 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>&
       if (!kept) (void)unlink(name.c_str());
     }
   } unlinked{temporary};
-  const bool written = write(fd.get());
-  if (fd.Close() && written && rename(temporary.c_str(), path.c_str()) == 0) unlinked.kept = true;
-  return unlinked.kept;
+  const WriteStatus written = write(fd.get());
+  if (written != WriteStatus::kWritten) return written;
+  // Space may run out only when the last bytes reach the disk.
+  if (!fd.Close() || rename(temporary.c_str(), path.c_str()) != 0) {
+    return StatusOfSystemError(errno);
+  }
+  unlinked.kept = true;
+  return WriteStatus::kWritten;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/write_status.h"
+
 namespace album {
 
 // Separator of file-system paths.
@@ -18,9 +20,9 @@ std::string ParentFolder(std::string_view path);
 // `folder` + "/" + `name`.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// Creates a folder (mode 0755, umask applies). An existing folder, or one
-// that cannot be made, is not reported.
-void CreateFolder(const std::string& path);
+// Creates a folder (mode 0755, umask applies). An existing folder counts as
+// written; a file, a dangling link or anything else in the way as refused.
+WriteStatus CreateFolder(const std::string& path);
 
 // Whether something other than a regular file stands at `path` (a link, a
 // folder, a device), or the path cannot be looked at; a missing file is
@@ -41,12 +43,14 @@ bool CanReplaceFile(const std::string& path);
 
 // Writes `content` to a new file in the folder of `path` and renames it over
 // `path`, so the file is replaced whole or left as it was: a failure leaves
-// no partial or stray file behind.
-bool ReplaceFile(const std::string& path, std::string_view content);
+// no partial or stray file behind. kWritten, or why the system refused it.
+WriteStatus ReplaceFile(const std::string& path, std::string_view content);
 
 // ReplaceFile with the content that `write` puts into the new file's open
-// descriptor; when it returns false or throws, `path` stays as it was.
-bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
+// descriptor; unless it returns kWritten (or when it throws), `path` stays
+// as it was and its status is returned (or its exception passed on).
+WriteStatus ReplaceFileWith(const std::string& path,
+                            const std::function<WriteStatus(int fd)>& write);
 
 // Removes from `folder` the temporary files that ReplaceFile made in a
 // process that has ended without cleaning up (killed while it wrote).

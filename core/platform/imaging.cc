@@ -77,15 +77,15 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
 void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
-  const bool written = ReplaceFileWith(path, [&](int fd) {
+  const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
     // A source's metadata (an orientation above all) must not change how
     // the pixels are shown, so none is written.
     image.jpegsave_target(
         vips::VTarget::new_to_descriptor(fd),
         VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
-    return true;
+    return WriteStatus::kWritten;
   });
-  if (!written) throw ImagingError("cannot write " + path);
+  if (written != WriteStatus::kWritten) throw ImagingError("cannot write " + path);
 }
 
 // Opens the file through a byte source, so its name is never read as

@@ -234,8 +234,8 @@ bool Document::Save(const std::string& path) const {
   xmlDocDumpMemoryEnc(tree_->doc, &dumped, &size, "UTF-8");
   const XmlText text(dumped);
   if (!text || size < 0) return false;
-  return ReplaceFile(
-      path, std::string_view(reinterpret_cast<const char*>(text.get()), static_cast<size_t>(size)));
+  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(text.get()),
+                                            static_cast<size_t>(size))) == WriteStatus::kWritten;
 }
 
 }  // namespace album::xml
