@@ -15,12 +15,13 @@ bool AlbumBuilder::LoadConfiguration(const std::string& configPath) {
   return album::LoadConfiguration(configPath, settings, photos);
 }
 
-void AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail) {
-  PhotoRenderer(settings).Render(photos[photoIndex], outPath, asThumbnail);
+WriteStatus AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath,
+                                      bool asThumbnail) {
+  return PhotoRenderer(settings).Render(photos[photoIndex], outPath, asThumbnail);
 }
 
-void AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {
-  album::RenderBorderTile(settings, outPath, tile);
+WriteStatus AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {
+  return album::RenderBorderTile(settings, outPath, tile);
 }
 
 }  // namespace album

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/photo_record.h"
+#include "core/platform/write_status.h"
 #include "core/style_settings.h"
 
 namespace album {
@@ -31,13 +32,13 @@ class AlbumBuilder {
   // Writes photo `photoIndex` as a JPEG file: the main image at source size,
   // or the thumbnail in the configured box, both upright by the source's
   // EXIF orientation. Records the (upright) sizes in its record.
-  // Never reports failure: an image that cannot be made is simply missing
+  // An image that cannot be made is simply missing; the result says why
   // (core/photo_renderer.h).
-  void RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail);
+  WriteStatus RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail);
 
   // Writes frame tile `tile` (0 ... 15) of the configured style as a JPEG
-  // file (core/border_tiles.h).
-  void RenderBorderTile(const std::string& outPath, int tile) const;
+  // file (core/border_tiles.h); what became of it.
+  WriteStatus RenderBorderTile(const std::string& outPath, int tile) const;
 };
 
 }  // namespace album

@@ -26,13 +26,14 @@ std::string AlbumPaths::RootFile(std::string_view name) const {
   return JoinPath(root_, name);
 }
 
-void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words) const {
+void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words,
+                               WriteLedger& ledger) const {
   // A run killed while it replaced a file left the temporary file behind;
   // the next run into the same folders takes it away.
   RemoveStaleTemporaryFiles(root_);
   for (const std::string_view word : words) {
     const std::string folder = Folder(word);
-    CreateFolder(folder);
+    ledger.Record(CreateFolder(folder));
     RemoveStaleTemporaryFiles(folder);
   }
 }
@@ -41,17 +42,18 @@ std::string FileInFolder(std::string_view folder, std::string_view name) {
   return JoinPath(folder, name);
 }
 
-void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths) {
+void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths, WriteLedger& ledger) {
   constexpr int kTileCount = 16;
   for (int tile = 0; tile < kTileCount; ++tile) {
-    builder.RenderBorderTile(paths.NumberedImage(kBorderFolder, tile), tile);
+    ledger.Record(builder.RenderBorderTile(paths.NumberedImage(kBorderFolder, tile), tile));
   }
 }
 
-bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result) {
+bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result,
+                WriteLedger& ledger) {
   if (!result.Begin(builder.settings)) return false;
   builder.settings.FormatTemplateValues(builder.PhotoCount());
-  RenderBorderTiles(builder, paths);
+  RenderBorderTiles(builder, paths, ledger);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/album_builder.h"
 #include "core/configuration.h"
+#include "core/write_ledger.h"
 
 namespace album {
 
@@ -31,8 +32,9 @@ class AlbumPaths {
   std::string RootFile(std::string_view name) const;
 
   // Creates root/word for each word, and clears the root and those folders
-  // of temporary files that an earlier, killed run left behind.
-  void CreateFolders(std::initializer_list<std::string_view> words) const;
+  // of temporary files that an earlier, killed run left behind. A folder
+  // that cannot be made (something else stands there) goes into `ledger`.
+  void CreateFolders(std::initializer_list<std::string_view> words, WriteLedger& ledger) const;
 
  private:
   std::string output_path_;
@@ -43,12 +45,13 @@ class AlbumPaths {
 std::string FileInFolder(std::string_view folder, std::string_view name);
 
 // Renders the sixteen frame tiles into the border folder, whatever the style.
-void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths);
+void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths, WriteLedger& ledger);
 
 // What every generator does once its folders stand: begins the result
 // document, formats the template values for the photo count (the only
 // formatting before the pages) and renders the sixteen tiles. False when the
 // document could not be begun; nothing else is written then.
-bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result);
+bool BeginAlbum(AlbumBuilder& builder, const AlbumPaths& paths, ResultDocument& result,
+                WriteLedger& ledger);
 
 }  // namespace album

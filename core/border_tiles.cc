@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <span>
 
@@ -307,6 +306,7 @@ void DrawTextureFill(Bitmap& bitmap, const TextureFill& fill, const StyleSetting
 }  // namespace
 
 Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
+  if (settings.thumb_border_size > kMaxTileSide) throw ImagingError("a frame tile that large");
   Bitmap bitmap(settings.thumb_border_size, settings.thumb_border_size);
   bitmap.Clear(OpaqueColor(settings.thumb_back_color));
   if (tile < 0 || tile > 15) return bitmap;
@@ -322,12 +322,13 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
   return bitmap;
 }
 
-void RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile) {
+WriteStatus RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile) {
   try {
     SaveJpeg(DrawBorderTile(settings, tile), outPath,
              std::max(settings.photo_quality, kTileQualityFloor));
-  } catch (const std::exception&) {
-    // A tile that cannot be made is simply missing.
+    return WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
+    return error.status();
   }
 }
 

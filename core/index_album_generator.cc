@@ -35,16 +35,19 @@ void SetIndexCellValues(TemplateValues& values, long long g) {
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);
+  WriteLedger ledger;
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder});
-    layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder));
+        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder}, ledger);
+    if (!layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder))) {
+      ledger.Record(WriteStatus::kRefused);
+    }
   } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder});
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, ledger);
   }
 
   ResultDocument result;
-  if (!BeginAlbum(builder, paths, result)) return false;
+  if (!BeginAlbum(builder, paths, result, ledger)) return false;
   const int photoCount = builder.PhotoCount();
 
   // The photo loop's elements, main images, thumbnails (scaled from the
@@ -54,12 +57,14 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
                {.thumbnails = makeThumbnails,
                 .thumbnail_source = ThumbnailSource::kMainImage,
                 .page_folders = {{paths.Folder(kPagesFolder), PageFolder::Names::kNumbered}},
-                .rendered = [&](int i) {
-                  layout.write_photo_page(
-                      builder.settings, builder.photos[i],
-                      paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount)), i,
-                      photoCount);
-                }});
+                .rendered =
+                    [&](int i) {
+                      return layout.write_photo_page(
+                          builder.settings, builder.photos[i],
+                          paths.FileIn(kPagesFolder, PageFileName(false, i, photoCount)), i,
+                          photoCount);
+                    }},
+               ledger);
   if (reached < photoCount) return false;
 
   if (!result.Finish(builder.settings, outputPath)) return false;
@@ -69,11 +74,11 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   for (int p = 0; p < pages.page_count; ++p) {
     const long long first = static_cast<long long>(p) * pages.per_page;
     const long long end = std::min<long long>(first + pages.per_page, INT_MAX);
-    layout.write_index_page(builder.settings, builder.photos,
-                            paths.RootFile(PageFileName(true, p, pages.page_count)),
-                            static_cast<int>(first), static_cast<int>(end), p, pages.page_count);
+    ledger.Record(layout.write_index_page(
+        builder.settings, builder.photos, paths.RootFile(PageFileName(true, p, pages.page_count)),
+        static_cast<int>(first), static_cast<int>(end), p, pages.page_count));
   }
-  return true;
+  return ledger.whole();
 }
 
 }  // namespace album

@@ -16,20 +16,22 @@ namespace album {
 struct IndexAlbumLayout {
   // Called with the advanced folder, after the folders are made and before
   // anything else is written; null for a layout without button images.
-  void (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
+  // False when a button could not be written.
+  bool (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
   // The page of photo `photoIndex` of `photoCount`, whose record is `photo`.
-  void (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
-                           const std::string& pagePath, int photoIndex, int photoCount);
+  WriteStatus (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
+                                  const std::string& pagePath, int photoIndex, int photoCount);
   // Index page `pageIndex` of `pageCount`, showing the photos [first, end).
-  void (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                           const std::string& pagePath, int first, int end, int pageIndex,
-                           int pageCount);
+  WriteStatus (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                                  const std::string& pagePath, int first, int end, int pageIndex,
+                                  int pageCount);
 };
 
 // Folders, buttons, tiles, per photo its element, main image, thumbnail
 // (scaled from the main image, when asked) and page, then the result file,
 // then the index pages. False when the result document could not be built
-// or saved; no index page is written then.
+// or saved (no index page is written then), or when the system refused a
+// file or folder of the album.
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout);
 

@@ -108,12 +108,13 @@ void PageFile::MakeRoom(std::size_t bytes) const {
   if (bytes > kMaxPageBytes - buffer_.size()) throw PageOverflow();
 }
 
-void PageFile::Close() {
-  if (!open_) return;
+WriteStatus PageFile::Close() {
+  if (!open_) return WriteStatus::kRefused;
   open_ = false;
   // Whole or not at all: a page that cannot be written leaves the old one.
-  (void)ReplaceFile(path_, buffer_);
+  const WriteStatus written = ReplaceFile(path_, buffer_);
   buffer_.clear();
+  return written;
 }
 
 std::string PageWriter::Expanded(std::string text) const {
@@ -136,10 +137,11 @@ void PageWriter::WriteLine(std::string_view line) {
   file_.WritePageText("\n");
 }
 
-void WritePage(const std::string& path, StyleSettings& settings,
-               const std::function<void(PageWriter&)>& write) {
+WriteStatus WritePage(const std::string& path, StyleSettings& settings,
+                      const std::function<void(PageWriter&)>& write) {
   PageFile file(path);
-  if (!file.is_open()) return;
+  // A folder or a file that cannot be replaced stands in the way.
+  if (!file.is_open()) return WriteStatus::kRefused;
   PageState before = PageState::Of(settings);
   try {
     PageWriter page(file, settings);
@@ -147,9 +149,9 @@ void WritePage(const std::string& path, StyleSettings& settings,
   } catch (const PageOverflow&) {
     // As for a page that cannot be opened: nothing written, nothing changed.
     std::move(before).RestoreTo(settings);
-    return;
+    return WriteStatus::kLeftOut;
   }
-  file.Close();
+  return file.Close();
 }
 
 void AppendLines(std::string& block, LineArray lines) {

@@ -10,6 +10,7 @@
 
 #include "core/album_builder.h"
 #include "core/page_bound.h"
+#include "core/platform/write_status.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -33,7 +34,8 @@ class PageFile {
   bool is_open() const;
   // Throws PageOverflow when the page would pass kMaxPageBytes.
   void WritePageText(std::string_view text);
-  void Close();
+  // Replaces the file with the page; what became of it.
+  WriteStatus Close();
 
  private:
   void Append(std::string_view bytes);
@@ -67,14 +69,14 @@ class PageWriter {
   const StyleSettings& settings_;
 };
 
-// Opens the page at `path` and hands it to `write`. A page that cannot be
-// opened is skipped: `write` does not run and the settings stay untouched.
-// A page that passes kMaxPageBytes is skipped too: `write` stops there, the
-// page is not written (a file at `path` stays as it was) and the page state
-// `write` changed in the settings (the template values and the frame sizes)
-// is put back.
-void WritePage(const std::string& path, StyleSettings& settings,
-               const std::function<void(PageWriter&)>& write);
+// Opens the page at `path` and hands it to `write`; what became of the page.
+// A page that cannot be opened is skipped (kRefused): `write` does not run
+// and the settings stay untouched. A page that passes kMaxPageBytes is
+// skipped too (kLeftOut): `write` stops there, the page is not written (a
+// file at `path` stays as it was) and the page state `write` changed in the
+// settings (the template values and the frame sizes) is put back.
+WriteStatus WritePage(const std::string& path, StyleSettings& settings,
+                      const std::function<void(PageWriter&)>& write);
 
 // Appends every element of `lines`, each followed by a line feed.
 void AppendLines(std::string& block, LineArray lines);

@@ -13,7 +13,7 @@ namespace {
 // What the threads share: which items are handed out and which are done.
 class Handout {
  public:
-  explicit Handout(int count) : done_(count, false), errors_(count) {}
+  explicit Handout(int count) : done_(count, false), again_(count, false), errors_(count) {}
 
   // The next item below the limit, waiting for one; none once stopped.
   bool Take(int& item) {
@@ -21,23 +21,29 @@ class Handout {
     changed_.wait(lock, [&] { return stopping_ || next_ < limit_; });
     if (stopping_) return false;
     item = next_++;
+    ++working_;
     return true;
   }
 
-  void Done(int item, std::exception_ptr error) {
+  // `done` false: the item is to work again, alone.
+  void Done(int item, bool done, std::exception_ptr error) {
     {
       const std::lock_guard lock(mutex_);
       done_[item] = true;
+      again_[item] = !done;
       errors_[item] = std::move(error);
+      --working_;
     }
     changed_.notify_all();
   }
 
-  // Waits for item `item`; rethrows what its step threw.
-  void AwaitDone(int item) {
+  // Waits for item `item`; rethrows what its step threw. False when the
+  // item is to work again, alone.
+  bool AwaitDone(int item) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return static_cast<bool>(done_[item]); });
     if (errors_[item]) std::rethrow_exception(errors_[item]);
+    return !again_[item];
   }
 
   // Hands out the items from `next` up to, not including, `limit`.
@@ -48,6 +54,15 @@ class Handout {
       limit_ = limit;
     }
     changed_.notify_all();
+  }
+
+  // Hands out nothing more and waits until no item works; the next item
+  // that would have been handed out.
+  int Pause() {
+    std::unique_lock lock(mutex_);
+    limit_ = next_;
+    changed_.wait(lock, [&] { return working_ == 0; });
+    return next_;
   }
 
   void Stop() {
@@ -63,8 +78,10 @@ class Handout {
   std::condition_variable changed_;
   int next_ = 0;
   int limit_ = 0;
+  int working_ = 0;
   bool stopping_ = false;
   std::vector<bool> done_;
+  std::vector<bool> again_;
   std::vector<std::exception_ptr> errors_;
 };
 
@@ -95,13 +112,14 @@ class Workers {
   void Start(Handout& handout, const ParallelPass& pass) {
     threads_.emplace_back([&handout, &pass] {
       for (int item = 0; handout.Take(item);) {
+        bool done = true;
         std::exception_ptr error;
         try {
-          pass.work(item);
+          done = pass.work(item, false);
         } catch (...) {
           error = std::current_exception();
         }
-        handout.Done(item, std::move(error));
+        handout.Done(item, done, std::move(error));
       }
       if (pass.thread_end) pass.thread_end();
     });
@@ -122,7 +140,22 @@ int NextAlone(const std::vector<bool>& alone, int from, int count) {
 
 void RunInOrder(int count, const ParallelPass& pass) {
   for (int item = 0; item < count; ++item) {
-    pass.work(item);
+    pass.work(item, true);
+    pass.finish(item);
+  }
+}
+
+// Finishes the items from `item` up to `stop`, handed out to the workers
+// from `item` on: each in turn, an item that asks for it worked again here
+// with the handout paused meanwhile.
+void FinishHandedOut(Handout& handout, int item, int stop, const ParallelPass& pass) {
+  handout.Open(item, stop);
+  for (; item < stop; ++item) {
+    if (!handout.AwaitDone(item)) {
+      const int next = handout.Pause();
+      pass.work(item, true);
+      handout.Open(next, stop);
+    }
     pass.finish(item);
   }
 }
@@ -144,15 +177,12 @@ void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
   }
   for (int item = 0; item < count;) {
     const int stop = NextAlone(alone, item, count);
-    handout.Open(item, stop);
-    for (; item < stop; ++item) {
-      handout.AwaitDone(item);
-      pass.finish(item);
-    }
+    FinishHandedOut(handout, item, stop, pass);
+    item = stop;
     if (item == count) break;
     // Every earlier item is finished and the threads wait: this one works
     // alone, here.
-    pass.work(item);
+    pass.work(item, true);
     pass.finish(item);
     ++item;
   }

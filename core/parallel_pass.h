@@ -9,8 +9,13 @@ namespace album {
 
 struct ParallelPass {
   // Step i: runs on any thread, at most `threads` at once; must touch
-  // nothing that another step or `finish` touches.
-  std::function<void(int)> work;
+  // nothing that another step or `finish` touches. `alone` tells whether
+  // nothing else works meanwhile. Returns false when the step could not be
+  // done beside others (it ran short of something the process shares) and
+  // is to run again alone: its own effects undone, it then works again in
+  // its turn, after every earlier item is finished and with nothing else
+  // working. A step that works alone is done whatever it returns.
+  std::function<bool(int item, bool alone)> work;
   // Runs on the calling thread for i = 0, 1, ... in order, each once step i
   // and every earlier finish are done.
   std::function<void(int)> finish;
@@ -20,11 +25,12 @@ struct ParallelPass {
 
 // Runs items 0 ... count - 1 of `pass` on up to `threads` threads; with one
 // thread, or one item, all on the calling thread as work(0), finish(0),
-// work(1), ... An item marked in `alone` works with nothing else running:
-// after every earlier item is finished and before any later one starts, so
-// its step sees exactly what that one-thread order shows it. An exception
-// from a step comes out of this call once the items before it are finished,
-// as it would from the one-thread order; no later item is then finished.
+// work(1), ..., each alone. An item marked in `alone` works with nothing
+// else running: after every earlier item is finished and before any later
+// one starts, so its step sees exactly what that one-thread order shows it.
+// An exception from a step comes out of this call once the items before it
+// are finished, as it would from the one-thread order; no later item is
+// then finished.
 void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
                      const ParallelPass& pass);
 

@@ -3,6 +3,7 @@
 // files, records and pages a run on one processor gives.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/album_builder.h"
 #include "core/album_generation.h"
 #include "core/photo_renderer.h"
+#include "core/write_ledger.h"
 
 namespace album {
 
@@ -31,20 +33,32 @@ struct PhotoPass {
   // Where `rendered` writes pages.
   std::vector<PageFolder> page_folders;
   // Called on the calling thread for each photo in order, once its images
-  // are rendered and its record holds their sizes; writes its page, if any.
-  std::function<void(int)> rendered;
+  // are rendered and its record holds their sizes; writes its page, if any,
+  // and says what became of it.
+  std::function<WriteStatus(int)> rendered;
 };
 
 // Renders photos 0 ... count - 1 of `builder` into the images and thumbs
 // folders of `paths`: photo i's main image images/i.jpg, then its
 // thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
-// would, but several photos at once (two for every three processors the
-// process may use, and at least two on two; one at a time on a single
-// processor). The style values
-// a render reads are taken when the call begins: pages written meanwhile
-// change none of them.
-// A photo whose source is (or may be) a file the pass writes is rendered
-// in its turn: after every earlier photo and page, before any later render.
-void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass);
+// would, but several photos at once: two for every three processors the
+// process may use (at least two on two; one at a time on a single
+// processor), no more than the threads and descriptors the process may
+// still take allow, and no more at once than kPhotoPassMemory of decoded
+// pictures holds (a larger photo renders alone). Every file comes out as
+// from that loop; a render that ran short of a thread, a descriptor or
+// memory beside the others renders again, alone, in its turn. What became
+// of every image and page goes into `ledger`. The style values a render
+// reads are taken when the call begins: pages written meanwhile change none
+// of them. A photo whose source is (or may be) a file the pass writes is
+// rendered in its turn: after every earlier photo and page, before any
+// later render.
+void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass,
+                  WriteLedger& ledger);
+
+// The decoded pictures that the photos rendering at once may hold: 512 MiB
+// lets a dozen 12 MP photos render side by side, while one of 144 MP (432
+// MB decoded) renders with nothing but small ones beside it.
+inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{512} << 20;
 
 }  // namespace album

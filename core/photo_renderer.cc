@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "core/platform/imaging.h"
 #include "core/platform/shrunk_picture.h"
@@ -31,8 +31,11 @@ Placement PlaceInBox(int thumbType, int sourceWidth, int sourceHeight, int boxWi
   switch (thumbType) {
     case kFit: {
       const double ratio = ratioY <= ratioX ? ratioY : ratioX;
-      return {Truncate(sourceWidth * ratio), Truncate(sourceHeight * ratio), sourceWidth,
-              sourceHeight};
+      // A sliver of a picture (1 x 500, say) still gets a pixel on its short
+      // side in a box of any size.
+      const int least = boxWidth > 0 && boxHeight > 0 ? 1 : 0;
+      return {std::max(Truncate(sourceWidth * ratio), least),
+              std::max(Truncate(sourceHeight * ratio), least), sourceWidth, sourceHeight};
     }
     case kFill: {
       const double ratio = ratioY < ratioX ? ratioX : ratioY;
@@ -57,20 +60,28 @@ std::unique_ptr<ShrunkPicture> SampleFor(const ScaledDrawing& drawing, int width
   if (factor < 2 || drawing.cropWidth <= 0 || drawing.cropHeight <= 0) return nullptr;
   try {
     return std::make_unique<ShrunkPicture>(width, height, factor);
-  } catch (const std::exception&) {
+  } catch (const ImagingError&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
 }  // namespace
 
-PhotoRenderer::PhotoRenderer(const StyleSettings& settings)
+PhotoRenderer::PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget)
     : thumb_width_(settings.thumb_width),
       thumb_height_(settings.thumb_height),
       thumb_type_(settings.thumb_type),
       frame_style_(settings.frame_style()),
       thumb_back_color_(settings.thumb_back_color),
-      photo_quality_(settings.photo_quality) {}
+      photo_quality_(settings.photo_quality),
+      budget_(budget) {}
+
+std::optional<MemoryBudget::Grant> PhotoRenderer::Admit(const SourceImage& image) const {
+  if (budget_ == nullptr) return std::nullopt;
+  return budget_->Reserve(image.decoded_bytes());
+}
 
 ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
   return {.width = placement.targetWidth,
@@ -94,9 +105,11 @@ Placement PhotoRenderer::ThumbnailPlacement(PhotoRecord& photo, int width, int h
   return placement;
 }
 
-void PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const {
+WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath,
+                                  bool asThumbnail) const {
   try {
     const SourceImage source = SourceImage::Open(photo.path);
+    const auto grant = Admit(source);
     Placement placement{};
     if (asThumbnail) {
       placement = ThumbnailPlacement(photo, source.width(), source.height());
@@ -106,20 +119,23 @@ void PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath, bool 
       placement = MainPlacement(thumb_type_, source);
     }
     SaveScaledJpeg(source, Drawing(placement), outPath, Quality());
-  } catch (const std::exception&) {
-    // The caller sees only a missing file; the sizes recorded so far stay.
+    return WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
+    // A missing file; the sizes recorded so far stay.
+    return error.status();
   }
 }
 
-void PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
-                                           const std::string& thumbnailPath,
-                                           ThumbnailSource source) const {
+PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
+                                                   const std::string& thumbnailPath,
+                                                   ThumbnailSource source) const {
   const bool wantsThumbnail = !thumbnailPath.empty();
   std::unique_ptr<ShrunkPicture> sample;
   ScaledDrawing thumbnail;
-  bool mainWritten = false;
+  PhotoOutcome outcome;
   try {
     const SourceImage image = SourceImage::Open(photo.path);
+    const auto grant = Admit(image);
     photo.image_width = image.width();
     photo.image_height = image.height();
     const ScaledDrawing main = Drawing(MainPlacement(thumb_type_, image));
@@ -137,27 +153,32 @@ void PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string
     } else {
       SaveScaledJpeg(image, main, mainPath, Quality());
     }
-    mainWritten = true;
-  } catch (const std::exception&) {
+    outcome.main_image = WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
     // As Render: a missing file, the sizes recorded so far.
+    outcome.main_image = error.status();
   }
   if (source == ThumbnailSource::kMainImage) photo.SetPath(mainPath);
-  if (!wantsThumbnail) return;
+  if (!wantsThumbnail) return outcome;
 
   // Scaled from the main image, the thumbnail is scaled from whatever file
   // stands at its path when none was written now.
+  const bool mainWritten = outcome.main_image == WriteStatus::kWritten;
   const bool sampled = sample != nullptr && sample->complete() &&
                        (mainWritten || source == ThumbnailSource::kSource);
   if (!sampled) {
-    Render(photo, thumbnailPath, true);
-    return;
+    outcome.thumbnail = Render(photo, thumbnailPath, true);
+    return outcome;
   }
   ThumbnailPlacement(photo, photo.image_width, photo.image_height);
   try {
     SaveScaledJpeg(*sample, thumbnail, thumbnailPath, Quality());
-  } catch (const std::exception&) {
+    outcome.thumbnail = WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
     // A missing file; the size stays recorded.
+    outcome.thumbnail = error.status();
   }
+  return outcome;
 }
 
 }  // namespace album

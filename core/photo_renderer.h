@@ -2,14 +2,18 @@
 // once, so that renders can run on other threads while pages are written.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/memory_budget.h"
 #include "core/photo_record.h"
+#include "core/platform/write_status.h"
 #include "core/style_settings.h"
 
 namespace album {
 
 struct ScaledDrawing;
+class SourceImage;
 
 // The target tw x th of a render and the top-left source part cw x ch drawn
 // onto it.
@@ -18,6 +22,18 @@ struct Placement {
   int targetHeight;
   int cropWidth;
   int cropHeight;
+};
+
+// What became of a photo's main image and thumbnail (kLeftOut when no
+// thumbnail was asked for).
+struct PhotoOutcome {
+  WriteStatus main_image = WriteStatus::kLeftOut;
+  WriteStatus thumbnail = WriteStatus::kLeftOut;
+
+  bool short_of_resources() const {
+    return main_image == WriteStatus::kShortOfResources ||
+           thumbnail == WriteStatus::kShortOfResources;
+  }
 };
 
 // What a photo's thumbnail is scaled from.
@@ -29,11 +45,12 @@ enum class ThumbnailSource {
 class PhotoRenderer {
  public:
   // Takes the values a render reads: the thumbnail box, type and style, the
-  // background colour and the quality.
-  explicit PhotoRenderer(const StyleSettings& settings);
+  // background colour and the quality. With a budget, each decode first
+  // reserves its decoded picture in it.
+  explicit PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget = nullptr);
 
-  // AlbumBuilder::RenderPhoto with these values.
-  void Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
+  // AlbumBuilder::RenderPhoto with these values; what became of the file.
+  WriteStatus Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
 
   // The main image at `mainPath` and, unless `thumbnailPath` is empty, the
   // thumbnail, with the sizes recorded as two Render calls would make them
@@ -43,10 +60,13 @@ class PhotoRenderer {
   // it (a source that fails while it is decoded, a main image that was not
   // written for kMainImage, a thumbnail nearly as big as the picture), it
   // comes from that second render.
-  void RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
-                              const std::string& thumbnailPath, ThumbnailSource source) const;
+  PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
+                                      const std::string& thumbnailPath,
+                                      ThumbnailSource source) const;
 
  private:
+  // Holds the memory a decode of `image` takes while the grant lives.
+  std::optional<MemoryBudget::Grant> Admit(const SourceImage& image) const;
   ScaledDrawing Drawing(const Placement& placement) const;
   int Quality() const;
   // Places the thumbnail of a width x height picture and records its size.
@@ -58,6 +78,7 @@ class PhotoRenderer {
   FrameStyle frame_style_;
   int thumb_back_color_;
   int photo_quality_;
+  MemoryBudget* budget_;
 };
 
 }  // namespace album

@@ -9,11 +9,13 @@ namespace {
 bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPath,
                        bool makeThumbnails) {
   const album::AlbumPaths paths(outputPath);
-  if (makeThumbnails) paths.CreateFolders({album::kThumbsFolder});
+  album::WriteLedger ledger;
+  if (makeThumbnails) paths.CreateFolders({album::kThumbsFolder}, ledger);
   album::ResultDocument result;
   if (!result.Begin(builder.settings)) return false;
   if (result.AddPhotos(builder.photos) < builder.PhotoCount()) return false;
-  return result.Finish(builder.settings, outputPath);
+  const bool saved = result.Finish(builder.settings, outputPath);
+  return saved && ledger.whole();
 }
 
 }  // namespace

@@ -2,7 +2,21 @@
 
 #include <malloc.h>
 
+#include <mutex>
+
 namespace album {
+namespace {
+
+std::mutex zeroing_mutex;
+int zeroing_scopes = 0;
+
+// The allocator fills each block it hands out with this value's complement,
+// and each block freed with the value itself: 0xFF hands out zeros. 0 turns
+// the filling off.
+constexpr int kFillFreedWithOnes = 0xFF;
+constexpr int kNoFilling = 0;
+
+}  // namespace
 
 void SetUpAllocator() {
   // Every thread of ours and of the image library would get an arena of
@@ -15,6 +29,17 @@ void SetUpAllocator() {
   constexpr int kMiB = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
   mallopt(M_TRIM_THRESHOLD, 256 * kMiB);
+}
+
+// Filling costs a pass over every block, so it is on only while needed.
+ZeroedAllocations::ZeroedAllocations() {
+  const std::lock_guard lock(zeroing_mutex);
+  if (zeroing_scopes++ == 0) mallopt(M_PERTURB, kFillFreedWithOnes);
+}
+
+ZeroedAllocations::~ZeroedAllocations() {
+  const std::lock_guard lock(zeroing_mutex);
+  if (--zeroing_scopes == 0) mallopt(M_PERTURB, kNoFilling);
 }
 
 }  // namespace album

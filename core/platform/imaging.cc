@@ -1,21 +1,31 @@
 #include "core/platform/imaging.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vips/vips8>
 
+#include "core/platform/allocator.h"
 #include "core/platform/files.h"
 #include "core/platform/imaging_library.h"
+#include "core/platform/process_limits.h"
+#include "core/platform/processors.h"
 #include "core/platform/shrunk_picture.h"
+#include "core/platform/unique_fd.h"
 
 namespace album {
 
@@ -25,6 +35,19 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 using vips::VImage;
+
+// The threads a render takes of the image library beside its own, whatever
+// the decoder: a worker and the encoder's writer among them.
+constexpr int kLibraryThreadsPerRender = 4;
+// A tiled HEIF picture decodes its tiles on threads of its own, each with a
+// decoder thread beside it.
+constexpr int kTiledHeifThreads = 8;
+
+// The AV1 decoder starts one thread for each processor, none on one.
+int Av1DecoderThreads() {
+  const int processors = UsableProcessorCount();
+  return processors > 1 ? processors : 0;
+}
 
 void CheckSize(int width, int height) {
   if (width <= 0 || height <= 0) throw ImagingError("an image side is 0 or less");
@@ -38,8 +61,34 @@ std::vector<std::uint32_t> AllocatePixels(int width, int height) {
   try {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0);
   } catch (const std::bad_alloc&) {
-    throw ImagingError("out of memory for a bitmap");
+    throw ImagingError("out of memory for a bitmap", WriteStatus::kShortOfResources);
   }
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
+// What a decoder that starts threads of its own says when they cannot be
+// had: it is not started then.
+constexpr std::string_view kNoDecoderThreads = "no threads for the decoder";
+
+// The library and its decoders say so, each in its words, when memory, a
+// thread or a descriptor could not be had; anything else is a source they
+// could not decode.
+WriteStatus StatusOfLibraryError(std::string_view message) {
+  static const std::string kShortages[] = {
+      "out of memory",       "insufficient memory", "memory allocation",
+      "create thread",       "creating thread",     std::string(kNoDecoderThreads),
+      std::strerror(ENOMEM), std::strerror(EMFILE), std::strerror(ENFILE),
+      std::strerror(EAGAIN),
+  };
+  for (const std::string& shortage : kShortages) {
+    if (ContainsIgnoringCase(message, shortage)) return WriteStatus::kShortOfResources;
+  }
+  return WriteStatus::kLeftOut;
 }
 
 // Turns an error of the image library into ours, leaving its error buffer
@@ -51,9 +100,9 @@ auto Guarded(Operation&& operation) {
     return operation();
   } catch (const vips::VError& error) {
     vips_error_clear();
-    throw ImagingError(error.what());
+    throw ImagingError(error.what(), StatusOfLibraryError(error.what()));
   } catch (const std::bad_alloc&) {
-    throw ImagingError("out of memory");
+    throw ImagingError("out of memory", WriteStatus::kShortOfResources);
   }
 }
 
@@ -71,6 +120,35 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
+// A descriptor the encoder writes to, keeping the reason a write failed:
+// the library's own message would not tell a full disk from a bad source.
+struct DescriptorSink {
+  int fd;
+  int error = 0;
+};
+
+gint64 WriteToSink(VipsTargetCustom* /*target*/, const void* data, gint64 length, void* state) {
+  DescriptorSink& sink = *static_cast<DescriptorSink*>(state);
+  const auto* bytes = static_cast<const char*>(data);
+  for (gint64 left = length; left > 0;) {
+    const ssize_t written = write(sink.fd, bytes, static_cast<std::size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      sink.error = errno;
+      return -1;
+    }
+    bytes += written;
+    left -= written;
+  }
+  return length;
+}
+
+vips::VTarget TargetOn(DescriptorSink& sink) {
+  VipsTargetCustom* target = vips_target_custom_new();
+  g_signal_connect(target, "write", G_CALLBACK(WriteToSink), &sink);
+  return vips::VTarget(VIPS_TARGET(target));
+}
+
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 // The encoder writes straight into the new file: a buffer of the whole
 // JPEG would cost a copy and a growing allocation for every photo.
@@ -78,20 +156,46 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
   const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
-    // A source's metadata (an orientation above all) must not change how
-    // the pixels are shown, so none is written.
-    image.jpegsave_target(
-        vips::VTarget::new_to_descriptor(fd),
-        VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
+    DescriptorSink sink{fd};
+    try {
+      // A source's metadata (an orientation above all) must not change how
+      // the pixels are shown, so none is written.
+      image.jpegsave_target(
+          TargetOn(sink),
+          VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
+    } catch (const vips::VError&) {
+      if (sink.error == 0) throw;
+      vips_error_clear();
+      return StatusOfSystemError(sink.error);
+    }
     return WriteStatus::kWritten;
   });
-  if (written != WriteStatus::kWritten) throw ImagingError("cannot write " + path);
+  if (written != WriteStatus::kWritten) throw ImagingError("cannot write " + path, written);
+}
+
+// A regular file opened for reading; a named pipe would hold the open until
+// a writer came. A descriptor or memory the system cannot give is a
+// shortage; any other failure an unreadable source.
+UniqueFd OpenSourceFile(const std::string& path) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) {
+    const WriteStatus status = StatusOfSystemError(errno) == WriteStatus::kShortOfResources
+                                   ? WriteStatus::kShortOfResources
+                                   : WriteStatus::kLeftOut;
+    throw ImagingError("cannot open " + path, status);
+  }
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw ImagingError("not a readable image file: " + path);
+  }
+  return fd;
 }
 
 // Opens the file through a byte source, so its name is never read as
 // loader options and the format is told from the content.
 VImage LoadSequential(const std::string& path, int shrink) {
-  const vips::VSource source = vips::VSource::new_from_file(path.c_str());
+  // The source keeps a copy of the descriptor.
+  const vips::VSource source = vips::VSource::new_from_descriptor(OpenSourceFile(path).get());
   // The call takes the options over, so they are made only once nothing
   // else can throw.
   vips::VOption* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
@@ -343,28 +447,44 @@ void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
   });
 }
 
-SourceImage::SourceImage(std::string path, int width, int height, int orientation,
-                         bool shrinksWhileDecoding)
+int RenderThreadsAtMost() {
+  return kLibraryThreadsPerRender + std::max(kTiledHeifThreads, Av1DecoderThreads());
+}
+
+SourceImage::SourceImage(std::string path, int width, int height, int orientation, Decoder decoder)
     : path_(std::move(path)),
       width_(SwapsSides(orientation) ? height : width),
       height_(SwapsSides(orientation) ? width : height),
       orientation_(orientation),
-      shrinks_while_decoding_(shrinksWhileDecoding) {}
+      decoder_(decoder) {}
+
+namespace {
+
+std::string_view StringField(const VImage& image, const char* name) {
+  return image.get_typeof(name) != 0 ? std::string_view(image.get_string(name))
+                                     : std::string_view();
+}
+
+}  // namespace
 
 SourceImage SourceImage::Open(const std::string& path) {
-  // Only regular files: opening a named pipe would wait for a writer forever.
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    throw ImagingError("not a readable image file: " + path);
-  }
   return Guarded([&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
       throw ImagingError("the image holds too many pixels");
     }
-    const bool jpeg = header.get_typeof(VIPS_META_LOADER) != 0 &&
-                      std::string_view(header.get_string(VIPS_META_LOADER)) == "jpegload_source";
-    return SourceImage(path, header.width(), header.height(), OrientationOf(header), jpeg);
+    if (header.width() > kMaxJpegSide || header.height() > kMaxJpegSide) {
+      throw ImagingError("the image is wider or taller than a JPEG file can hold");
+    }
+    const std::string_view loader = StringField(header, VIPS_META_LOADER);
+    Decoder decoder = Decoder::kPlain;
+    if (loader == "jpegload_source") {
+      decoder = Decoder::kShrinkingJpeg;
+    } else if (loader == "heifload_source") {
+      decoder =
+          StringField(header, "heif-compression") == "av1" ? Decoder::kAv1 : Decoder::kTiledHeif;
+    }
+    return SourceImage(path, header.width(), header.height(), OrientationOf(header), decoder);
   });
 }
 
@@ -427,6 +547,22 @@ void AddToSample(ShrunkPicture& sample, const VipsRegion* region) {
              VIPS_REGION_ADDR(region, area.left, area.top), VIPS_REGION_LSKIP(region));
 }
 
+// `picture` read through `generate`, which gets `state` (to outlive every
+// evaluation of the result) and a region of the picture for each part.
+VImage Relayed(const VImage& picture, VipsGenerateFn generate, void* state) {
+  VipsImage* in = picture.get_image();
+  VipsImage* out = vips_image_new();
+  if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+      vips_image_generate(out, vips_start_one, generate, vips_stop_one, in, state) != 0) {
+    g_object_unref(out);
+    throw vips::VError();
+  }
+  // The picture lives as long as the image that reads it.
+  g_object_ref(in);
+  vips_object_local(out, in);
+  return VImage(out);
+}
+
 // Passes the picture on unchanged (with the ring painted, when asked) and
 // shows each part to the sample.
 int GenerateTapped(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
@@ -454,18 +590,33 @@ VImage Tapped(const VImage& picture, const SampleTap& tap) {
       picture.height() != tap.sample->picture_height()) {
     throw ImagingError("the sample does not fit the picture");
   }
-  VipsImage* in = picture.get_image();
-  VipsImage* out = vips_image_new();
-  if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
-      vips_image_generate(out, vips_start_one, GenerateTapped, vips_stop_one, in,
-                          const_cast<SampleTap*>(&tap)) != 0) {
-    g_object_unref(out);
-    throw vips::VError();
+  return Relayed(picture, GenerateTapped, const_cast<SampleTap*>(&tap));
+}
+
+// Lets a decoder that starts threads of its own begin only when the
+// process can still start them: the first part asked of the picture
+// decodes it, on a thread of the library's that already runs, so the
+// threads are counted right then.
+struct DecoderGate {
+  explicit DecoderGate(int threadsNeeded) : threads(threadsNeeded) {}
+
+  const int threads;
+  std::once_flag checked;
+  bool open = false;
+};
+
+int GenerateGated(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
+                  gboolean* /*stop*/) {
+  DecoderGate& gate = *static_cast<DecoderGate*>(state);
+  std::call_once(gate.checked, [&] { gate.open = ThreadHeadroom() >= gate.threads; });
+  if (!gate.open) {
+    vips_error("album", "%s", std::string(kNoDecoderThreads).c_str());
+    return -1;
   }
-  // The picture lives as long as the image that reads it.
-  g_object_ref(in);
-  vips_object_local(out, in);
-  return VImage(out);
+  auto* in = static_cast<VipsRegion*>(sequence);
+  const VipsRect& area = out->valid;
+  if (vips_region_prepare(in, &area) != 0) return -1;
+  return vips_region_region(out, in, &area, area.left, area.top);
 }
 
 // The sample's cells as an image over its memory, which must outlive it.
@@ -483,26 +634,59 @@ std::array<VipsPel, 3> RgbBytes(std::uint32_t color) {
 
 }  // namespace
 
-// Reads what the header keeps of a source: how to decode it.
-class SourceDrawing {
+// One decode of a source, with what its decoder needs around it: the
+// threads that some decoders start of their own (one that cannot start a
+// thread aborts the process or waits for ever), counted before they start,
+// and, for the decoders that leave a damaged part of a picture unwritten,
+// memory that holds nothing of an earlier photo.
+class SourceDecode {
  public:
-  // The source's pixels drawn for `drawing`, before any ring.
-  static VImage Draw(const SourceImage& source, const ScaledDrawing& drawing) {
+  explicit SourceDecode(const SourceImage& source)
+      : source_(source), gate_(DecoderThreads(source.decoder_)) {
+    if (gate_.threads > 0) zeroed_.emplace();
+  }
+  SourceDecode(const SourceDecode&) = delete;
+  SourceDecode& operator=(const SourceDecode&) = delete;
+
+  // The source's pixels drawn for `drawing`, before any ring; decoded as
+  // the result is read, which must happen while this object lives.
+  VImage Draw(const ScaledDrawing& drawing) {
     if (HasNoCrop(drawing)) return PlainImage(drawing.width, drawing.height, drawing.background);
-    const int shrink = source.shrinks_while_decoding_ ? ShrinkFactorFor(drawing) : 1;
+    const bool shrinks = source_.decoder_ == SourceImage::Decoder::kShrinkingJpeg;
+    const int shrink = shrinks ? ShrinkFactorFor(drawing) : 1;
+    VImage decoded = LoadSequential(source_.path(), shrink);
+    if (gate_.threads > 0) decoded = Relayed(decoded, GenerateGated, &gate_);
     // Shrunk while decoding, then turned: the crop is measured in the
     // upright picture.
-    const VImage picture = Upright(
-        OpaqueSrgb(LoadSequential(source.path(), shrink), drawing.background), source.orientation_);
+    const VImage picture = Upright(OpaqueSrgb(decoded, drawing.background), source_.orientation_);
     return ScaledCrop(picture, shrink, drawing);
   }
+
+ private:
+  static int DecoderThreads(SourceImage::Decoder decoder) {
+    switch (decoder) {
+      case SourceImage::Decoder::kTiledHeif:
+        return kTiledHeifThreads;
+      case SourceImage::Decoder::kAv1:
+        return Av1DecoderThreads();
+      case SourceImage::Decoder::kShrinkingJpeg:
+      case SourceImage::Decoder::kPlain:
+        break;
+    }
+    return 0;
+  }
+
+  const SourceImage& source_;
+  DecoderGate gate_;
+  std::optional<ZeroedAllocations> zeroed_;
 };
 
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality) {
   CheckSize(drawing.width, drawing.height);
   Guarded([&] {
-    VImage picture = SourceDrawing::Draw(source, drawing);
+    SourceDecode decode(source);
+    VImage picture = decode.Draw(drawing);
     if (drawing.ring) picture = WithRing(picture, drawing.background);
     WriteJpeg(picture, path, quality);
   });
@@ -516,7 +700,10 @@ void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                       .point = point,
                       .ring = drawing.ring,
                       .ringColor = RgbBytes(drawing.background)};
-  Guarded([&] { WriteJpeg(Tapped(SourceDrawing::Draw(source, drawing), tap), path, quality); });
+  Guarded([&] {
+    SourceDecode decode(source);
+    WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality);
+  });
 }
 
 void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,

@@ -10,20 +10,39 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/write_status.h"
+
 namespace album {
 
 class ShrunkPicture;
 
-// Any failure of an image operation: a file that cannot be decoded or
-// written, a size that cannot be held, no encoder.
+// Any failure of an image operation, and what it means for the file that
+// was to be written: left out (a source that cannot be decoded, a size the
+// rules do not make, no encoder), refused by the system as it was written,
+// or short of a thread, a descriptor or memory.
 class ImagingError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ImagingError(const std::string& what, WriteStatus status = WriteStatus::kLeftOut)
+      : std::runtime_error(what), status_(status) {}
+
+  WriteStatus status() const { return status_; }
+
+ private:
+  WriteStatus status_;
 };
 
 // A bitmap or decoded image of more pixels than this counts as memory
 // exhausted, so an absurd size or a decompression bomb makes no file.
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
+
+// The widest and tallest picture a JPEG file can hold.
+inline constexpr int kMaxJpegSide = 65500;
+
+// What one render of a photo may need of the process beside the thread it
+// runs on: the threads of the image library and of its decoders, and the
+// descriptors of its source and its new file.
+int RenderThreadsAtMost();
+inline constexpr int kRenderDescriptors = 3;
 
 // COLORREF 0x00BBGGRR (red in the low byte) as an opaque pixel 0xFFRRGGBB.
 // The high byte is ignored.
@@ -104,25 +123,36 @@ struct ScaledDrawing {
 // decoding, and the size is the upright size (sides swapped for 5 ... 8).
 class SourceImage {
  public:
-  // Throws ImagingError when the file cannot be read as an image or holds
-  // more than kMaxImagePixels.
+  // Throws ImagingError when the file cannot be read as an image, holds
+  // more than kMaxImagePixels or is wider or taller than kMaxJpegSide (its
+  // main image could not be written).
   static SourceImage Open(const std::string& path);
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
+  // The size of the decoded picture at 3 bytes a pixel.
+  std::int64_t decoded_bytes() const { return std::int64_t{width_} * height_ * 3; }
 
  private:
+  // How the file is decoded, as far as the process's resources go.
+  enum class Decoder {
+    kShrinkingJpeg,  // a JPEG decoder that can shrink while decoding
+    kPlain,          // any other decoder that runs on the library's threads
+    kTiledHeif,      // a HEIF decoder that starts threads of its own
+    kAv1,            // an AV1 decoder that starts a thread per processor
+  };
+
   // `width` x `height` as stored, before `orientation` is applied.
-  SourceImage(std::string path, int width, int height, int orientation, bool shrinksWhileDecoding);
+  SourceImage(std::string path, int width, int height, int orientation, Decoder decoder);
 
   std::string path_;
   int width_;
   int height_;
   int orientation_;
-  bool shrinks_while_decoding_;
+  Decoder decoder_;
 
-  friend class SourceDrawing;
+  friend class SourceDecode;
 };
 
 // Renders `drawing` and saves it as SaveJpeg does; the crop is the top-left
@@ -132,7 +162,9 @@ class SourceImage {
 // held while it is turned. A big JPEG is shrunk while it is decoded, before
 // any turn, when the target is small. Throws ImagingError when a side is 0
 // or less, the picture would hold more than kMaxImagePixels, or decoding or
-// writing fails.
+// writing fails; with status kShortOfResources when the threads or the
+// descriptors the decoder needs cannot be had now (it is not started then:
+// some decoders hang or abort when a thread of theirs cannot start).
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality);
 

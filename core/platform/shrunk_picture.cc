@@ -26,7 +26,7 @@ ShrunkPicture::ShrunkPicture(int width, int height, int factor)
     pixels_.resize(static_cast<std::size_t>(columns_) * rows_ * kChannels);
     pixels_added_.resize(static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
-    throw ImagingError("out of memory for a sample");
+    throw ImagingError("out of memory for a sample", WriteStatus::kShortOfResources);
   }
 }
 

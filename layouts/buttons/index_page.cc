@@ -65,10 +65,11 @@ void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
 
 }  // namespace
 
-void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount) {
+WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int first, int end, int pageIndex,
+                           int pageCount) {
   const ButtonPageTexts& texts = kPageTexts;
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
     WriteTemplate(page, texts.index_page_template, MarkerTest::AfterExpansion, IndexPageMarkers,
                   [&](Marker marker) {

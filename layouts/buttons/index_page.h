@@ -14,7 +14,8 @@ namespace album::buttons {
 // root), showing the photos of [first, end) that `photos` holds. Framed
 // cells leave their sizes (and a raised table width) in `settings` for
 // later pages.
-void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount);
+WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int first, int end, int pageIndex,
+                           int pageCount);
 
 }  // namespace album::buttons

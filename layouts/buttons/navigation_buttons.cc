@@ -31,19 +31,22 @@ constexpr std::array<ButtonFile, 5> ButtonFiles = {{
 
 }  // namespace
 
-void WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
+bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
+  bool allWritten = true;
   for (const ButtonFile& button : ButtonFiles) {
-    WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name));
+    allWritten &=
+        WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name));
   }
+  return allWritten;
 }
 
-void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
                       const std::string& path) {
   std::vector<BitmapPixel> pixels;
   try {
     pixels.resize(mask.size());
   } catch (const std::bad_alloc&) {
-    return;
+    return false;
   }
   const BitmapPixel glyph = OpaquePixel(settings.font_color);
   const BitmapPixel background = OpaquePixel(settings.back_color);
@@ -55,7 +58,7 @@ void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
           mask[maskRow * ButtonSide + column] == GlyphPixel ? glyph : background;
     }
   }
-  SaveBitmapAsJpeg(path, pixels, ButtonSide, ButtonSide, ButtonQuality);
+  return SaveBitmapAsJpeg(path, pixels, ButtonSide, ButtonSide, ButtonQuality);
 }
 
 bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,

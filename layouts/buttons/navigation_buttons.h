@@ -13,11 +13,12 @@
 namespace album::buttons {
 
 // index.jpg, first.jpg, last.jpg, previous.jpg and next.jpg into `folder`.
-void WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
+// False when one of them could not be written.
+bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
 
 // One 32 x 32 button at JPEG quality 85. A button that cannot be written is
-// simply missing.
-void WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+// simply missing: false.
+bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
                       const std::string& path);
 
 // Saves `pixels` (width x height, 0xAARRGGBB, rows stored bottom-up) as a

@@ -21,10 +21,10 @@ constexpr std::array PhotoPageMarkers = {
 
 }  // namespace
 
-void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
-                    int photoIndex, int photoCount) {
+WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount) {
   const ButtonPageTexts& texts = kPageTexts;
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoPageValues(settings.values, photoIndex, photo);
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 

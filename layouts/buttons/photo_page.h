@@ -11,7 +11,7 @@ namespace album::buttons {
 // Writes the page of photo `photoIndex` (of `photoCount`), whose record is
 // `photo`, at `pagePath` in the pages folder. Leaves this photo's values,
 // and a framed image's size, in `settings`.
-void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
-                    int photoIndex, int photoCount);
+WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount);
 
 }  // namespace album::buttons

@@ -6,9 +6,9 @@
 
 namespace album::side {
 
-void WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int photoIndex) {
-  gallery::WriteGalleryPage(settings, photos, kPageTexts, pagePath, photoIndex);
+WriteStatus WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int photoIndex) {
+  return gallery::WriteGalleryPage(settings, photos, kPageTexts, pagePath, photoIndex);
 }
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {

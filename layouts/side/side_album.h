@@ -13,8 +13,8 @@ namespace album::side {
 // Writes the page of photo `photoIndex` of `photos` at `pagePath`. Leaves
 // the page values, the last frame's sizes and a raised table width in
 // `settings`.
-void WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int photoIndex);
+WriteStatus WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int photoIndex);
 
 // Writes the whole album beside `outputPath` under the gallery generator.
 // False when the result document could not be built or saved.

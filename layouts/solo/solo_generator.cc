@@ -10,10 +10,11 @@ namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
+  WriteLedger ledger;
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, ledger);
 
   ResultDocument result;
-  if (!BeginAlbum(builder, paths, result)) return false;
+  if (!BeginAlbum(builder, paths, result, ledger)) return false;
   const int photoCount = builder.PhotoCount();
 
   // Elements, both images from the source (its path stays as loaded) and
@@ -22,14 +23,18 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   RenderPhotos(builder, paths, reached,
                {.thumbnail_source = ThumbnailSource::kSource,
                 .page_folders = {{paths.root(), PageFolder::Names::kIndexPages}},
-                .rendered = [&](int i) {
-                  WritePhotoPage(builder.settings, builder.photos[i],
-                                 paths.RootFile(PageFileName(true, i, photoCount)), i, photoCount);
-                }});
+                .rendered =
+                    [&](int i) {
+                      return WritePhotoPage(builder.settings, builder.photos[i],
+                                            paths.RootFile(PageFileName(true, i, photoCount)), i,
+                                            photoCount);
+                    }},
+               ledger);
   if (reached < photoCount) return false;
 
   // The pages change no style value, so the style is saved as loaded.
-  return result.Finish(builder.settings, outputPath);
+  const bool saved = result.Finish(builder.settings, outputPath);
+  return saved && ledger.whole();
 }
 
 }  // namespace album::solo

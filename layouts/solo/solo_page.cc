@@ -50,9 +50,9 @@ void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
 
 }  // namespace
 
-void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
-                    int photoIndex, int photoCount) {
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoValues(settings.values, photoIndex, photo);
     WriteTemplate(page, kPageTexts.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {

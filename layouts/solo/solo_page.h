@@ -12,7 +12,7 @@ namespace album::solo {
 // page that cannot be opened is skipped. `photo` is the one record it reads,
 // so it may run as soon as that photo is rendered. Leaves this photo's
 // values, and a framed image's size, in `settings`.
-void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
-                    int photoIndex, int photoCount);
+WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount);
 
 }  // namespace album::solo

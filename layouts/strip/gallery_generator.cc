@@ -13,26 +13,29 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // settings; the result file keeps the style the user gave.
   const StyleSettings loadedStyle = builder.settings;
   const AlbumPaths paths(outputPath);
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
+  WriteLedger ledger;
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, ledger);
 
   ResultDocument result;
-  if (!BeginAlbum(builder, paths, result)) return false;
+  if (!BeginAlbum(builder, paths, result, ledger)) return false;
   const int photoCount = builder.PhotoCount();
 
   // The photo pass: elements, main images and thumbnails, as far as the
   // elements go; no page is written while photos render.
   const int reached = result.AddPhotos(builder.photos);
   RenderPhotos(builder, paths, reached,
-               {.thumbnail_source = ThumbnailSource::kSource, .page_folders = {}, .rendered = {}});
+               {.thumbnail_source = ThumbnailSource::kSource, .page_folders = {}, .rendered = {}},
+               ledger);
   if (reached < photoCount) return false;
 
   // Only now: a page shows its neighbours' thumbnails and their sizes, and
   // the pages change the thumbnail box the renderer reads.
   for (int i = 0; i < photoCount; ++i) {
-    writePhotoPage(builder.settings, builder.photos,
-                   paths.RootFile(PageFileName(true, i, photoCount)), i);
+    ledger.Record(writePhotoPage(builder.settings, builder.photos,
+                                 paths.RootFile(PageFileName(true, i, photoCount)), i));
   }
-  return result.Finish(loadedStyle, outputPath);
+  const bool saved = result.Finish(loadedStyle, outputPath);
+  return saved && ledger.whole();
 }
 
 }  // namespace album::gallery

@@ -139,9 +139,10 @@ class GalleryPage {
 
 }  // namespace
 
-void WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                      const GalleryPageTexts& texts, const std::string& pagePath, int photoIndex) {
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+WriteStatus WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                             const GalleryPageTexts& texts, const std::string& pagePath,
+                             int photoIndex) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     GalleryPage(page, settings, photos, texts, photoIndex).Write();
   });
 }

@@ -72,7 +72,8 @@ struct GalleryPageTexts {
 // `texts`; skipped when the page cannot be opened. The values a page sets in
 // `settings` (photo values, sizes of the last frame, the raised table width)
 // stay there.
-void WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                      const GalleryPageTexts& texts, const std::string& pagePath, int photoIndex);
+WriteStatus WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                             const GalleryPageTexts& texts, const std::string& pagePath,
+                             int photoIndex);
 
 }  // namespace album::gallery

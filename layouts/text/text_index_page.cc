@@ -62,10 +62,10 @@ void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
 
 }  // namespace
 
-void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int first, int /*end*/, int pageIndex,
-                    int pageCount) {
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int first, int /*end*/, int pageIndex,
+                           int pageCount) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     WriteTemplate(page, kPageTexts.index_page_template, MarkerTest::AfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {

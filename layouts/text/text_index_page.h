@@ -15,7 +15,8 @@ namespace album::text {
 // rows and columns hold. `end` (first plus that many) is implied by the
 // table and not read. Framed cells leave their sizes (and a raised table
 // width) in `settings` for later pages.
-void WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                    const std::string& pagePath, int first, int end, int pageIndex, int pageCount);
+WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
+                           const std::string& pagePath, int first, int end, int pageIndex,
+                           int pageCount);
 
 }  // namespace album::text

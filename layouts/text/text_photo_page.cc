@@ -20,10 +20,10 @@ constexpr std::array kMarkerOrder = {
 
 }  // namespace
 
-void WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo, const std::string& pagePath,
-                    int photoIndex, int photoCount) {
+WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
+                           const std::string& pagePath, int photoIndex, int photoCount) {
   const TextPageTexts& texts = kPageTexts;
-  WritePage(pagePath, settings, [&](PageWriter& page) {
+  return WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoPageValues(settings.values, photoIndex, photo);
 
     WriteTemplate(

@@ -37,13 +37,14 @@ TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
   std::atomic<int> mostAtOnce = 0;
   RunParallelPass(kCount, kThreads, {},
                   {.work =
-                       [&](int i) {
+                       [&](int i, bool) {
                          const int atOnce = ++log.running;
                          int most = mostAtOnce;
                          while (atOnce > most && !mostAtOnce.compare_exchange_weak(most, atOnce)) {
                          }
                          log.worked[i] = true;
                          --log.running;
+                         return true;
                        },
                    .finish =
                        [&](int i) {
@@ -64,9 +65,11 @@ TEST(ParallelPassTest, OneThreadWorksAndFinishesEachItemInTurnOnTheCallingThread
   const auto caller = std::this_thread::get_id();
   RunParallelPass(3, 1, {},
                   {.work =
-                       [&](int i) {
+                       [&](int i, bool alone) {
                          EXPECT_TRUE(std::this_thread::get_id() == caller);
+                         EXPECT_TRUE(alone);
                          log.Add("work " + std::to_string(i));
+                         return true;
                        },
                    .finish = [&](int i) { log.Add("finish " + std::to_string(i)); },
                    .thread_end = [&] { log.Add("thread end"); }});
@@ -84,13 +87,14 @@ TEST(ParallelPassTest, RunsItemsSideBySide) {
   std::atomic<int> threadsEnded = 0;
   RunParallelPass(6, 3, {},
                   {.work =
-                       [&](int i) {
-                         if (i > 1) return;
+                       [&](int i, bool) {
+                         if (i > 1) return true;
                          std::unique_lock lock(mutex);
                          ++started;
                          changed.notify_all();
                          bothSeen &= changed.wait_for(lock, std::chrono::seconds(30),
                                                       [&] { return started == 2; });
+                         return true;
                        },
                    .finish = [](int) {},
                    .thread_end = [&] { ++threadsEnded; }});
@@ -106,7 +110,7 @@ TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLat
   std::vector<std::atomic<bool>> finished(kCount);
   RunParallelPass(kCount, 4, alone,
                   {.work =
-                       [&](int i) {
+                       [&](int i, bool) {
                          const int others = log.running++;
                          if (alone[i]) {
                            EXPECT_EQ(others, 0) << i;
@@ -119,10 +123,44 @@ TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLat
                          }
                          log.worked[i] = true;
                          --log.running;
+                         return true;
                        },
                    .finish = [&](int i) { finished[i] = true; },
                    .thread_end = {}});
   for (int i = 0; i < kCount; ++i) EXPECT_TRUE(finished[i]) << i;
+}
+
+// A step that ran short beside others works again with nothing else
+// running, before its item is finished and after every earlier one; the
+// later items that were under way meanwhile are not worked twice.
+TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
+  constexpr int kCount = 40;
+  Log log(kCount);
+  std::vector<std::atomic<int>> attempts(kCount);
+  std::vector<std::atomic<bool>> finished(kCount);
+  const auto asksAgain = [](int i) { return i == 5 || i == 6 || i == 23 || i == 39; };
+  RunParallelPass(kCount, 4, {},
+                  {.work =
+                       [&](int i, bool alone) {
+                         const int others = log.running++;
+                         ++attempts[i];
+                         if (alone) {
+                           EXPECT_EQ(others, 0) << i;
+                           for (int j = 0; j < i; ++j) EXPECT_TRUE(finished[j].load()) << i;
+                         }
+                         --log.running;
+                         return alone || !asksAgain(i);
+                       },
+                   .finish =
+                       [&](int i) {
+                         EXPECT_EQ(attempts[i].load(), asksAgain(i) ? 2 : 1) << i;
+                         finished[i] = true;
+                       },
+                   .thread_end = {}});
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_TRUE(finished[i]) << i;
+    EXPECT_EQ(attempts[i].load(), asksAgain(i) ? 2 : 1) << i;
+  }
 }
 
 TEST(ParallelPassTest, AnExceptionComesOutOnceTheItemsBeforeItAreFinished) {
@@ -130,8 +168,9 @@ TEST(ParallelPassTest, AnExceptionComesOutOnceTheItemsBeforeItAreFinished) {
     std::vector<int> finished;
     EXPECT_THROW(RunParallelPass(30, threads, {},
                                  {.work =
-                                      [](int i) {
+                                      [](int i, bool) {
                                         if (i == 12) throw std::runtime_error("item 12");
+                                        return true;
                                       },
                                   .finish = [&](int i) { finished.push_back(i); },
                                   .thread_end = {}}),

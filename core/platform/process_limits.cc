@@ -1,0 +1,183 @@
+#include "core/platform/process_limits.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/platform/ascii.h"
+#include "core/platform/files.h"
+
+namespace album {
+namespace {
+
+struct CloseListing {
+  void operator()(DIR* listing) const { (void)closedir(listing); }
+};
+using Listing = std::unique_ptr<DIR, CloseListing>;
+
+// The whole number at the start of `text`, after blanks; none without one.
+std::optional<long long> LeadingNumber(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  return value;
+}
+
+// The text after "<key>:" on its line of a /proc status file.
+std::string_view Field(std::string_view status, std::string_view key) {
+  for (std::size_t start = 0; start < status.size();) {
+    const std::size_t end = std::min(status.find('\n', start), status.size());
+    const std::string_view line = status.substr(start, end - start);
+    if (line.starts_with(key) && line.substr(key.size()).starts_with(':')) {
+      return line.substr(key.size() + 1);
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// What RLIMIT_NPROC needs of a task: whose it is and how many threads it runs.
+struct Task {
+  long long real_uid = -1;
+  long long threads = 0;
+  unsigned long long effective_capabilities = 0;
+};
+
+std::optional<Task> ReadTask(const std::string& statusPath) {
+  std::string status;
+  if (!ReadWholeFile(statusPath, status)) return std::nullopt;
+  const auto uid = LeadingNumber(Field(status, "Uid"));
+  const auto threads = LeadingNumber(Field(status, "Threads"));
+  if (!uid || !threads) return std::nullopt;
+  Task task{.real_uid = *uid, .threads = *threads};
+  const std::string_view capabilities = Field(status, "CapEff");
+  const std::string_view digits =
+      capabilities.substr(std::min(capabilities.find_first_not_of(" \t"), capabilities.size()));
+  std::from_chars(digits.data(), digits.data() + digits.size(), task.effective_capabilities, 16);
+  return task;
+}
+
+// The kernel does not hold root, nor a process that may administer the
+// system or its resources, to RLIMIT_NPROC.
+bool IsExemptFromTaskLimit(const Task& self) {
+  constexpr int kSysAdmin = 21;
+  constexpr int kSysResource = 24;
+  return self.real_uid == 0 || ((self.effective_capabilities >> kSysAdmin) & 1) != 0 ||
+         ((self.effective_capabilities >> kSysResource) & 1) != 0;
+}
+
+bool IsProcessId(const char* name) {
+  return IsAsciiDigit(name[0]);
+}
+
+// Threads of the user's other processes that this process can see.
+long long OtherThreadsOfUser(long long uid) {
+  const Listing processes(opendir("/proc"));
+  if (!processes) return 0;
+  const std::string self = std::to_string(getpid());
+  long long threads = 0;
+  while (const dirent* entry = readdir(processes.get())) {
+    if (!IsProcessId(entry->d_name) || entry->d_name == self) continue;
+    const auto task = ReadTask(std::string("/proc/") + entry->d_name + "/status");
+    if (task && task->real_uid == uid) threads += task->threads;
+  }
+  return threads;
+}
+
+long long Headroom(long long limit, long long used) {
+  return std::clamp<long long>(limit - used, 0, kUnlimited);
+}
+
+long long TaskLimitHeadroom() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimited;
+  const auto self = ReadTask("/proc/self/status");
+  if (!self) return kUnlimited;
+  if (IsExemptFromTaskLimit(*self)) return kUnlimited;
+  static const long long others = OtherThreadsOfUser(self->real_uid);
+  return Headroom(static_cast<long long>(limit.rlim_cur), others + self->threads);
+}
+
+// The headroom one control group's pids.max leaves, or none without one.
+std::optional<long long> GroupHeadroom(const std::string& folder) {
+  std::string maximum;
+  std::string current;
+  if (!ReadWholeFile(folder + "/pids.max", maximum) ||
+      !ReadWholeFile(folder + "/pids.current", current)) {
+    return std::nullopt;
+  }
+  const auto limit = LeadingNumber(maximum);  // "max" reads as none
+  const auto used = LeadingNumber(current);
+  if (!limit || !used) return std::nullopt;
+  return Headroom(*limit, *used);
+}
+
+// Every group from `group` up to the root of the hierarchy mounted at
+// `mount` limits the process.
+long long HierarchyHeadroom(const std::string& mount, std::string group) {
+  long long headroom = kUnlimited;
+  for (;;) {
+    if (const auto here = GroupHeadroom(mount + group)) headroom = std::min(headroom, *here);
+    if (group.empty() || group == "/") break;
+    group = ParentFolder(group);
+  }
+  return headroom;
+}
+
+// Control groups: "0::<path>" (the unified hierarchy) or "<n>:pids:<path>".
+long long ControlGroupHeadroom() {
+  std::string groups;
+  if (!ReadWholeFile("/proc/self/cgroup", groups)) return kUnlimited;
+  long long headroom = kUnlimited;
+  for (std::size_t start = 0; start < groups.size();) {
+    const std::size_t end = std::min(groups.find('\n', start), groups.size());
+    const std::string_view line = std::string_view(groups).substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string path(line.substr(second + 1));
+    if (controllers.empty()) {
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path));
+    } else if (controllers == "pids") {
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/pids", path));
+    }
+  }
+  return headroom;
+}
+
+long long OpenDescriptors() {
+  const Listing descriptors(opendir("/proc/self/fd"));
+  if (!descriptors) return -1;
+  long long open = -1;  // the listing's own
+  while (const dirent* entry = readdir(descriptors.get())) {
+    if (IsProcessId(entry->d_name)) ++open;
+  }
+  return open;
+}
+
+}  // namespace
+
+int ThreadHeadroom() {
+  return static_cast<int>(std::min(TaskLimitHeadroom(), ControlGroupHeadroom()));
+}
+
+int DescriptorHeadroom() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimited;
+  const long long open = OpenDescriptors();
+  // Not even the listing could be opened: none is left.
+  if (open < 0) return 0;
+  return static_cast<int>(Headroom(static_cast<long long>(limit.rlim_cur), open));
+}
+
+}  // namespace album
