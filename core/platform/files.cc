@@ -18,33 +18,10 @@
 #include <vector>
 
 #include "core/platform/ascii.h"
+#include "core/platform/unique_fd.h"
 
 namespace album {
 namespace {
-
-// An open file descriptor, closed when the owner goes.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) (void)close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
-  // Closes now, reporting whether everything written reached the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 WriteStatus WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
