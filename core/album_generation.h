@@ -12,6 +12,11 @@
 
 namespace album {
 
+class AlbumFiles;
+
+// The frame tiles border/0.jpg ... border/15.jpg.
+inline constexpr int kBorderTileCount = 16;
+
 // Where the files of one album go: folders under the album root, which is
 // the folder of the result file.
 class AlbumPaths {
@@ -31,8 +36,9 @@ class AlbumPaths {
   std::string RootFile(std::string_view name) const;
 
   // Creates root/word for each word, and clears the root and those folders
-  // of temporary files that an earlier, killed run left behind.
-  void CreateFolders(std::initializer_list<std::string_view> words) const;
+  // of the temporary files of `files` that an earlier, killed run left
+  // behind.
+  void CreateFolders(std::initializer_list<std::string_view> words, const AlbumFiles& files) const;
 
  private:
   std::string output_path_;

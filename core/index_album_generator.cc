@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -35,12 +36,14 @@ void SetIndexCellValues(TemplateValues& values, long long g) {
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);
+  const AlbumFiles files(paths,
+                         IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names));
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder});
+        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder}, files);
     layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder));
   } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder});
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, files);
   }
 
   ResultDocument result;

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/album_builder.h"
 
@@ -24,6 +25,8 @@ struct IndexAlbumLayout {
   void (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
                            const std::string& pagePath, int first, int end, int pageIndex,
                            int pageCount);
+  // The names of the files write_navigation_images writes; none without it.
+  std::span<const std::string_view> navigation_image_names;
 };
 
 // Folders, buttons, tiles, per photo its element, main image, thumbnail

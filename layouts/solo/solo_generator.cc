@@ -1,5 +1,6 @@
 #include "layouts/solo/solo_generator.h"
 
+#include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -10,7 +11,8 @@ namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
+  const AlbumFiles files(paths, OnePagePerPhotoInRoot(builder.PhotoCount()));
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, files);
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result)) return false;

@@ -1,5 +1,6 @@
 #include "layouts/strip/gallery_generator.h"
 
+#include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -13,7 +14,8 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // settings; the result file keeps the style the user gave.
   const StyleSettings loadedStyle = builder.settings;
   const AlbumPaths paths(outputPath);
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder});
+  const AlbumFiles files(paths, OnePagePerPhotoInRoot(builder.PhotoCount()));
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, files);
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result)) return false;

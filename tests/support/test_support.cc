@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -139,6 +140,18 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 bool FileExists(const std::string& path) {
   return fs::exists(path);
+}
+
+LockedFile::LockedFile(const std::string& path, const std::string& content) {
+  WriteFile(path, content);
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  if (fd_ >= 0) close(fd_);
+  throw std::runtime_error("cannot lock " + path);
+}
+
+LockedFile::~LockedFile() {
+  close(fd_);
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

@@ -35,6 +35,20 @@ bool FileExists(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFolder(const std::string& path);
 
+// A file written with `content` and kept open and locked (flock) while the
+// object lives, as a live run holds the temporary file it writes: no
+// cleanup may take it away.
+class LockedFile {
+ public:
+  LockedFile(const std::string& path, const std::string& content);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+ private:
+  int fd_;
+};
+
 // `text` `count` times over.
 std::string Repeated(std::string_view text, int count);
 // `text` with every `mark` replaced by `value`.
