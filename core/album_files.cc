@@ -1,8 +1,11 @@
 #include "core/album_files.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/index_album_generator.h"
+#include "core/platform/file_identity.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 
@@ -36,7 +39,7 @@ AlbumShape OnePagePerPhotoInRoot(int photoCount) {
           .navigation_images = {}};
 }
 
-AlbumFiles::AlbumFiles(const AlbumPaths& paths, const AlbumShape& shape) {
+AlbumFiles::AlbumFiles(const AlbumPaths& paths, const AlbumShape& shape) : paths_(paths) {
   const int count = shape.photo_count;
   for (int i = 0; i < count; ++i) {
     files_.insert(paths.NumberedImage(kImagesFolder, i));
@@ -53,6 +56,27 @@ AlbumFiles::AlbumFiles(const AlbumPaths& paths, const AlbumShape& shape) {
     files_.insert(paths.FileIn(kAdvancedFolder, button));
   }
   files_.insert(paths.RootFile(FileName(paths.output_path())));
+}
+
+bool AlbumFiles::ReplacesAPhotoSource(std::span<const PhotoRecord> photos) const {
+  // The files as they stand now, before anything is written.
+  std::multimap<FileIdentity, const std::string*> standing;
+  for (const std::string& path : files_) {
+    if (const std::optional<FileIdentity> file = RegularFileAt(path)) {
+      standing.emplace(*file, &path);
+    }
+  }
+  if (standing.empty()) return false;
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    const std::optional<FileIdentity> source = IdentityOf(photos[i].path);
+    if (!source) continue;
+    const std::string ownMainImage = paths_.NumberedImage(kImagesFolder, static_cast<int>(i));
+    const auto [first, end] = standing.equal_range(*source);
+    for (auto file = first; file != end; ++file) {
+      if (*file->second != ownMainImage) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace album

@@ -1,5 +1,6 @@
-// The files one run writes into its album: the only files whose stale
-// temporary files the run may remove.
+// The files one run writes into its album: the files a photo must not be
+// read from when the run would replace them with other content, and the
+// only files whose stale temporary files the run may remove.
 #pragma once
 
 #include <span>
@@ -7,6 +8,7 @@
 
 #include "core/album_builder.h"
 #include "core/album_generation.h"
+#include "core/photo_record.h"
 #include "core/platform/files.h"
 
 namespace album {
@@ -37,7 +39,14 @@ class AlbumFiles {
   // Every file, by the path AlbumPaths gives it.
   const PathSet& paths() const { return files_; }
 
+  // Whether the run would replace a photo's source with other content: the
+  // source (links followed) is a regular file that stands at one of these
+  // paths now, other than photo i's own main image, which photo i reads
+  // before it writes it.
+  bool ReplacesAPhotoSource(std::span<const PhotoRecord> photos) const;
+
  private:
+  AlbumPaths paths_;
   PathSet files_;
 };
 

@@ -38,6 +38,7 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   const AlbumPaths paths(outputPath);
   const AlbumFiles files(paths,
                          IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names));
+  if (files.ReplacesAPhotoSource(builder.photos)) return false;
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(
         {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder}, files);

@@ -12,6 +12,7 @@ namespace album::solo {
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
   const AlbumFiles files(paths, OnePagePerPhotoInRoot(builder.PhotoCount()));
+  if (files.ReplacesAPhotoSource(builder.photos)) return false;
   paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, files);
 
   ResultDocument result;

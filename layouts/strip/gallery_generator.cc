@@ -15,6 +15,7 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   const StyleSettings loadedStyle = builder.settings;
   const AlbumPaths paths(outputPath);
   const AlbumFiles files(paths, OnePagePerPhotoInRoot(builder.PhotoCount()));
+  if (files.ReplacesAPhotoSource(builder.photos)) return false;
   paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, files);
 
   ResultDocument result;

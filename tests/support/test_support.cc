@@ -305,6 +305,20 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
   return contents;
 }
 
+std::vector<std::string> DifferingEntries(const std::map<std::string, std::string>& one,
+                                          const std::map<std::string, std::string>& other) {
+  std::vector<std::string> differing;
+  for (const auto& [name, bytes] : one) {
+    const auto match = other.find(name);
+    if (match == other.end() || match->second != bytes) differing.push_back(name);
+  }
+  for (const auto& [name, bytes] : other) {
+    if (!one.contains(name)) differing.push_back(name);
+  }
+  std::sort(differing.begin(), differing.end());
+  return differing;
+}
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   return Wait(SpawnQuietly(program, args));
 }

@@ -75,6 +75,10 @@ int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::
 // Everything under `folder` by path relative to it: a file's bytes, "folder"
 // for a folder, "link to <target>" for a symbolic link.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
+// The entries that two FolderContents do not share, or hold with different
+// bytes, sorted; none when they are the same.
+std::vector<std::string> DifferingEntries(const std::map<std::string, std::string>& one,
+                                          const std::map<std::string, std::string>& other);
 
 // Runs a program and keeps everything it wrote to either stream. With a
 // limit, the program runs in a process group of its own, and one still
