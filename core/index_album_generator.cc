@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/album_files.h"
+#include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -36,15 +36,18 @@ void SetIndexCellValues(TemplateValues& values, long long g) {
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);
-  const AlbumFiles files(paths,
-                         IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names));
-  if (files.ReplacesAPhotoSource(builder.photos)) return false;
+  const auto claim =
+      ClaimAlbum(paths, IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names),
+                 builder.photos);
+  if (!claim) return false;
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder}, files);
+        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder},
+        claim->files());
     layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder));
   } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, files);
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder},
+                        claim->files());
   }
 
   ResultDocument result;

@@ -29,11 +29,12 @@ struct IndexAlbumLayout {
   std::span<const std::string_view> navigation_image_names;
 };
 
-// Folders, buttons, tiles, per photo its element, main image, thumbnail
-// (scaled from the main image, when asked) and page, then the result file,
-// then the index pages. False when the result document could not be built
-// or saved; no index page is written then. False too, with nothing
-// written, when a photo's source is a file the run would replace.
+// With the album folder held (ClaimAlbum): folders, buttons, tiles, per
+// photo its element, main image, thumbnail (scaled from the main image,
+// when asked) and page, then the result file, then the index pages. False
+// when the result document could not be built or saved; no index page is
+// written then. False too, with nothing written, when a photo's source is a
+// file the run would replace.
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout);
 

@@ -1,6 +1,6 @@
 #include "layouts/solo/solo_generator.h"
 
-#include "core/album_files.h"
+#include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -11,9 +11,9 @@ namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
-  const AlbumFiles files(paths, OnePagePerPhotoInRoot(builder.PhotoCount()));
-  if (files.ReplacesAPhotoSource(builder.photos)) return false;
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, files);
+  const auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(builder.PhotoCount()), builder.photos);
+  if (!claim) return false;
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files());
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result)) return false;

@@ -130,5 +130,21 @@ TEST(ReplaceFileTest, TheTemporaryFileIsHeldWhileItIsWritten) {
   EXPECT_EQ(test::ReadFile(target), "new");
 }
 
+// One holder at a time, whatever path leads to the folder.
+TEST(FolderLockTest, HoldsTheFolderItselfUntilItGoes) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "album");
+  std::filesystem::create_directory_symlink("album", dir / "link");
+  {
+    const FolderLock lock(dir / "link");
+    EXPECT_FALSE(CanLock(dir / "album"));
+    EXPECT_TRUE(CanLock(dir.path()));
+    EXPECT_EQ(test::ListFolder(dir / "album"), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(CanLock(dir / "album"));
+  // A folder that cannot be opened holds nothing, and waits for nothing.
+  const FolderLock none(dir / "missing");
+}
+
 }  // namespace
 }  // namespace album
