@@ -119,17 +119,17 @@ TEST_P(ConcurrentRunsTest, TwoRunsStartedTogetherLeaveOneAlbumLaidOverTheOther) 
 
 const RacingRuns kRacingRuns[] = {
     {"text and buttons",
-     {"textalbum", "Coast", 0x3080C0, {2400, 320, 320}},
-     {"buttonalbum", "Hills", 0x20A040, {320, 320, 320, 3200, 3200}},
+     {"textalbum", "Coast", 0x3080C0, {1600, 240, 240}},
+     {"buttonalbum", "Hills", 0x20A040, {240, 240, 240, 2000, 2000}},
      false},
     {"strip and solo",
-     {"stripalbum", "Town", 0xC04020, {2400, 320, 320, 320, 320}},
-     {"soloalbum", "Lake", 0x602080, {320, 3200, 3200}},
+     {"stripalbum", "Town", 0xC04020, {1600, 240, 240, 240, 240}},
+     {"soloalbum", "Lake", 0x602080, {240, 2000, 2000}},
      false},
     // The second starts later, by the making of its namespace.
     {"text and side in another PID namespace",
-     {"textalbum", "Shore", 0x2060A0, {3200, 320, 320, 320, 320}},
-     {"sidealbum", "Field", 0x808020, {320, 320, 4000}},
+     {"textalbum", "Shore", 0x2060A0, {2400, 240, 240, 240, 240}},
+     {"sidealbum", "Field", 0x808020, {240, 240, 3200}},
      true},
 };
 
