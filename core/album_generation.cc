@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/album_files.h"
 #include "core/platform/files.h"
 #include "core/shared_strings.h"
 
@@ -27,14 +28,14 @@ std::string AlbumPaths::RootFile(std::string_view name) const {
 }
 
 void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words,
-                               WriteLedger& ledger) const {
+                               const AlbumFiles& files, WriteLedger& ledger) const {
   // A run killed while it replaced a file left the temporary file behind;
   // the next run into the same folders takes it away.
-  RemoveStaleTemporaryFiles(root_);
+  RemoveStaleTemporaryFiles(root_, files.paths());
   for (const std::string_view word : words) {
     const std::string folder = Folder(word);
     ledger.Record(CreateFolder(folder));
-    RemoveStaleTemporaryFiles(folder);
+    RemoveStaleTemporaryFiles(folder, files.paths());
   }
 }
 
@@ -43,8 +44,7 @@ std::string FileInFolder(std::string_view folder, std::string_view name) {
 }
 
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths, WriteLedger& ledger) {
-  constexpr int kTileCount = 16;
-  for (int tile = 0; tile < kTileCount; ++tile) {
+  for (int tile = 0; tile < kBorderTileCount; ++tile) {
     ledger.Record(builder.RenderBorderTile(paths.NumberedImage(kBorderFolder, tile), tile));
   }
 }

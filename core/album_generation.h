@@ -13,6 +13,11 @@
 
 namespace album {
 
+class AlbumFiles;
+
+// The frame tiles border/0.jpg ... border/15.jpg.
+inline constexpr int kBorderTileCount = 16;
+
 // Where the files of one album go: folders under the album root, which is
 // the folder of the result file.
 class AlbumPaths {
@@ -32,9 +37,11 @@ class AlbumPaths {
   std::string RootFile(std::string_view name) const;
 
   // Creates root/word for each word, and clears the root and those folders
-  // of temporary files that an earlier, killed run left behind. A folder
-  // that cannot be made (something else stands there) goes into `ledger`.
-  void CreateFolders(std::initializer_list<std::string_view> words, WriteLedger& ledger) const;
+  // of the temporary files of `files` that an earlier, killed run left
+  // behind. A folder that cannot be made (something else stands there)
+  // goes into `ledger`.
+  void CreateFolders(std::initializer_list<std::string_view> words, const AlbumFiles& files,
+                     WriteLedger& ledger) const;
 
  private:
   std::string output_path_;

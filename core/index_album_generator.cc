@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -35,15 +36,21 @@ void SetIndexCellValues(TemplateValues& values, long long g) {
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
   const AlbumPaths paths(outputPath);
+  const auto claim =
+      ClaimAlbum(paths, IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names),
+                 builder.photos);
+  if (!claim) return false;
   WriteLedger ledger;
   if (layout.write_navigation_images != nullptr) {
     paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder}, ledger);
+        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder},
+        claim->files(), ledger);
     if (!layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder))) {
       ledger.Record(WriteStatus::kRefused);
     }
   } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, ledger);
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, claim->files(),
+                        ledger);
   }
 
   ResultDocument result;

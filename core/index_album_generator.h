@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/album_builder.h"
 
@@ -25,13 +26,17 @@ struct IndexAlbumLayout {
   WriteStatus (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
                                   const std::string& pagePath, int first, int end, int pageIndex,
                                   int pageCount);
+  // The names of the files write_navigation_images writes; none without it.
+  std::span<const std::string_view> navigation_image_names;
 };
 
-// Folders, buttons, tiles, per photo its element, main image, thumbnail
-// (scaled from the main image, when asked) and page, then the result file,
-// then the index pages. False when the result document could not be built
-// or saved (no index page is written then), or when the system refused a
-// file or folder of the album.
+// With the album folder held (ClaimAlbum): folders, buttons, tiles, per
+// photo its element, main image, thumbnail (scaled from the main image,
+// when asked) and page, then the result file, then the index pages. False
+// when the result document could not be built or saved (no index page is
+// written then), or when the system refused a file or folder of the album.
+// False too, with nothing written, when a photo's source is a file the run
+// would replace.
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout);
 

@@ -1,5 +1,6 @@
 // A program on the real entry point whose generator only writes the result
 // document, so the process-level behaviour can be tested without a layout.
+#include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/entry.h"
 #include "core/shared_strings.h"
@@ -10,7 +11,9 @@ bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPa
                        bool makeThumbnails) {
   const album::AlbumPaths paths(outputPath);
   album::WriteLedger ledger;
-  if (makeThumbnails) paths.CreateFolders({album::kThumbsFolder}, ledger);
+  if (makeThumbnails) {
+    paths.CreateFolders({album::kThumbsFolder}, album::AlbumFiles(paths, {}), ledger);
+  }
   album::ResultDocument result;
   if (!result.Begin(builder.settings)) return false;
   if (result.AddPhotos(builder.photos) < builder.PhotoCount()) return false;

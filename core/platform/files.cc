@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -18,33 +17,11 @@
 #include <vector>
 
 #include "core/platform/ascii.h"
+#include "core/platform/file_locks.h"
+#include "core/platform/unique_fd.h"
 
 namespace album {
 namespace {
-
-// An open file descriptor, closed when the owner goes.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) (void)close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
-  // Closes now, reporting whether everything written reached the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 WriteStatus WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -60,7 +37,7 @@ WriteStatus WriteAll(int fd, std::string_view content) {
 
 // A file is replaced through a temporary file beside it, named
 // <target>.tmp<PID>-<N>: the process that made it and that process's count
-// of them, in decimal as std::to_string writes them. TemporaryFileOwner
+// of them, in decimal as std::to_string writes them. TemporaryFileTarget
 // reads back exactly these names and no other.
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr char kTemporaryCountMark = '-';
@@ -85,9 +62,9 @@ std::optional<unsigned long long> TakeTrailingNumber(std::string_view& text,
   return value;
 }
 
-// The process that made the temporary file `name`, a plain file name; none
-// when the name is not exactly one that TemporaryName makes.
-std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
+// The file that the temporary file `name` (a plain file name) stands in
+// for; none when the name is not exactly one that TemporaryName makes.
+std::optional<std::string_view> TemporaryFileTarget(std::string_view name) {
   std::string_view rest = name;
   const auto count = TakeTrailingNumber(rest, std::numeric_limits<unsigned>::max());
   if (!count || !rest.ends_with(kTemporaryCountMark)) return std::nullopt;
@@ -96,17 +73,26 @@ std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
   if (!owner || *owner == 0 || !rest.ends_with(kTemporaryMark)) return std::nullopt;
   rest.remove_suffix(kTemporaryMark.size());
   if (rest.empty()) return std::nullopt;
-  return static_cast<pid_t>(*owner);
+  return rest;
 }
 
-// Only a positive id may be passed: kill() reads 0 and negative ids as
-// process groups.
-bool ProcessHasEnded(pid_t process) {
-  return kill(process, 0) != 0 && errno == ESRCH;
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether `name` in `folderFd` still names the open file `fd`: a cleaner
+// may have taken it away before the lock was had.
+bool StillNamed(int folderFd, const std::string& name, int fd) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && open.st_nlink > 0 &&
+         fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open, named);
 }
 
 // Creates a file beside `path` that no one else has, so nothing can be
-// overwritten by accident; the mode follows the umask like any new file.
+// overwritten by accident, and locks it until it is closed: a cleaner
+// removes only what it can lock. The mode follows the umask like any new
+// file.
 UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
   // Photos are written from several threads at once.
   static std::atomic<unsigned> counter = 0;
@@ -114,7 +100,13 @@ UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     name = TemporaryName(path, getpid(), counter++);
     UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd || errno != EEXIST) return fd;
+    if (!fd) {
+      if (errno == EEXIST) continue;
+      return fd;
+    }
+    // Where locks are refused, no cleaner can remove the file either.
+    if (!LockExclusively(fd.get()) || StillNamed(AT_FDCWD, name, fd.get())) return fd;
+    // A cleaner took it between its creation and the lock: make another.
   }
   return UniqueFd(-1);
 }
@@ -126,6 +118,25 @@ struct CloseListing {
 // The path to open for `folder`: the empty root is "/".
 std::string FolderToOpen(const std::string& folder) {
   return folder.empty() ? std::string(kPathSeparator) : folder;
+}
+
+// Removes the regular file `name` of `folderFd` if its lock can be had now:
+// no writer holds it. Only a plain file can be ours: a folder, a link or a
+// device of that name stays, and nothing is opened that is not plain.
+void RemoveUnheldFile(int folderFd, const std::string& name) {
+  struct stat seen {};
+  if (fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) {
+    return;
+  }
+  const UniqueFd fd(
+      openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd || fstat(fd.get(), &opened) != 0 || !SameFile(seen, opened)) return;
+  // Once locked, the file is still the one named: a writer renames its file
+  // away or makes a new one, never one under this name.
+  if (TryLockExclusively(fd.get()) && StillNamed(folderFd, name, fd.get())) {
+    (void)unlinkat(folderFd, name.c_str(), 0);
+  }
 }
 
 }  // namespace
@@ -211,6 +222,10 @@ WriteStatus ReplaceFileWith(const std::string& path,
   std::string temporary;
   UniqueFd fd = CreateTemporaryBeside(path, temporary);
   if (!fd) return StatusOfSystemError(errno);
+  // The lock lasts while any descriptor of the open file does: this one
+  // keeps it past the close below, until the file is renamed or gone.
+  const UniqueFd lockKept(dup(fd.get()));
+  const int dupError = errno;
   // Gone unless renamed, however the writing ends.
   struct Unlinked {
     const std::string& name;
@@ -219,6 +234,7 @@ WriteStatus ReplaceFileWith(const std::string& path,
       if (!kept) (void)unlink(name.c_str());
     }
   } unlinked{temporary};
+  if (!lockKept) return StatusOfSystemError(dupError);
   const WriteStatus written = write(fd.get());
   if (written != WriteStatus::kWritten) return written;
   // Space may run out only when the last bytes reach the disk.
@@ -229,24 +245,16 @@ WriteStatus ReplaceFileWith(const std::string& path,
   return WriteStatus::kWritten;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& folder) {
+void RemoveStaleTemporaryFiles(const std::string& folder, const PathSet& targets) {
   const std::unique_ptr<DIR, CloseListing> listing(opendir(FolderToOpen(folder).c_str()));
   if (!listing) return;
-  const pid_t self = getpid();
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing.get())) {
-    const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
-    if (owner && *owner != self && ProcessHasEnded(*owner)) stale.emplace_back(entry->d_name);
+    const std::optional<std::string_view> target = TemporaryFileTarget(entry->d_name);
+    if (target && targets.contains(JoinPath(folder, *target))) stale.emplace_back(entry->d_name);
   }
   const int folderFd = dirfd(listing.get());
-  for (const std::string& name : stale) {
-    // Only a plain file can be ours: a folder or link of that name stays.
-    struct stat status {};
-    if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
-      (void)unlinkat(folderFd, name.c_str(), 0);
-    }
-  }
+  for (const std::string& name : stale) RemoveUnheldFile(folderFd, name);
 }
 
 }  // namespace album

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -52,10 +53,15 @@ WriteStatus ReplaceFile(const std::string& path, std::string_view content);
 WriteStatus ReplaceFileWith(const std::string& path,
                             const std::function<WriteStatus(int fd)>& write);
 
-// Removes from `folder` the temporary files that ReplaceFile made in a
-// process that has ended without cleaning up (killed while it wrote).
-// Files of a live process, of this one, and every name not made exactly
-// as ReplaceFile makes it stay.
-void RemoveStaleTemporaryFiles(const std::string& folder);
+// File paths, looked up by std::string_view too.
+using PathSet = std::set<std::string, std::less<>>;
+
+// Removes from `folder` the temporary files that ReplaceFile made for one of
+// `targets` (paths as JoinPath(folder, name) gives them) and that no writer
+// holds: those of a run killed while it wrote. A writer holds a lock on its
+// temporary file until it is renamed or gone, and a file is removed only
+// while the cleaner holds that lock, so a live writer's file stays whatever
+// process or PID namespace it runs in. Every other name stays.
+void RemoveStaleTemporaryFiles(const std::string& folder, const PathSet& targets);
 
 }  // namespace album

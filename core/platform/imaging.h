@@ -40,9 +40,10 @@ inline constexpr int kMaxJpegSide = 65500;
 
 // What one render of a photo may need of the process beside the thread it
 // runs on: the threads of the image library and of its decoders, and the
-// descriptors of its source and its new file.
+// descriptors of its source (and the library's copy) and of its new file
+// (and the copy that keeps the file locked until it is renamed).
 int RenderThreadsAtMost();
-inline constexpr int kRenderDescriptors = 3;
+inline constexpr int kRenderDescriptors = 4;
 
 // COLORREF 0x00BBGGRR (red in the low byte) as an opaque pixel 0xFFRRGGBB.
 // The high byte is ignored.

@@ -21,12 +21,12 @@ struct ButtonFile {
 };
 
 // The order the files are written in.
-constexpr std::array<ButtonFile, 5> ButtonFiles = {{
-    {"index.jpg", IndexButtonMask},
-    {"first.jpg", FirstButtonMask},
-    {"last.jpg", LastButtonMask},
-    {"previous.jpg", PreviousButtonMask},
-    {"next.jpg", NextButtonMask},
+constexpr std::array<ButtonFile, kNavigationImageNames.size()> ButtonFiles = {{
+    {kNavigationImageNames[0], IndexButtonMask},
+    {kNavigationImageNames[1], FirstButtonMask},
+    {kNavigationImageNames[2], LastButtonMask},
+    {kNavigationImageNames[3], PreviousButtonMask},
+    {kNavigationImageNames[4], NextButtonMask},
 }};
 
 }  // namespace

@@ -3,17 +3,23 @@
 // background colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/album_builder.h"
 #include "layouts/buttons/button_masks.h"
 
 namespace album::buttons {
 
-// index.jpg, first.jpg, last.jpg, previous.jpg and next.jpg into `folder`.
-// False when one of them could not be written.
+// The files of the buttons, in the order they are written.
+inline constexpr std::array<std::string_view, 5> kNavigationImageNames = {
+    "index.jpg", "first.jpg", "last.jpg", "previous.jpg", "next.jpg"};
+
+// The buttons kNavigationImageNames into `folder`. False when one of them
+// could not be written.
 bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
 
 // One 32 x 32 button at JPEG quality 85. A button that cannot be written is

@@ -1,5 +1,6 @@
 #include "layouts/solo/solo_generator.h"
 
+#include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -10,8 +11,10 @@ namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
+  const auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(builder.PhotoCount()), builder.photos);
+  if (!claim) return false;
   WriteLedger ledger;
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, ledger);
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;

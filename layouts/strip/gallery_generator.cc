@@ -1,5 +1,6 @@
 #include "layouts/strip/gallery_generator.h"
 
+#include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
@@ -13,8 +14,10 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // settings; the result file keeps the style the user gave.
   const StyleSettings loadedStyle = builder.settings;
   const AlbumPaths paths(outputPath);
+  const auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(builder.PhotoCount()), builder.photos);
+  if (!claim) return false;
   WriteLedger ledger;
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, ledger);
+  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;

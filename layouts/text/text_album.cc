@@ -12,6 +12,7 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool ma
       .write_navigation_images = nullptr,
       .write_photo_page = WritePhotoPage,
       .write_index_page = WriteIndexPage,
+      .navigation_image_names = {},
   };
   return GenerateIndexAlbum(builder, outputPath, makeThumbnails, kLayout);
 }

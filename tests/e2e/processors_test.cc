@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,15 +79,7 @@ TestConfig Collection(std::vector<TestPhoto> photos) {
 
 // The same names under both folders, and the same bytes in each file.
 void ExpectSameFolders(const std::string& one, const std::string& all) {
-  const std::map<std::string, std::string> oneFiles = FolderContents(one);
-  const std::map<std::string, std::string> allFiles = FolderContents(all);
-  std::vector<std::string> oneNames, allNames;
-  for (const auto& [name, bytes] : oneFiles) oneNames.push_back(name);
-  for (const auto& [name, bytes] : allFiles) allNames.push_back(name);
-  ASSERT_EQ(oneNames, allNames);
-  for (const auto& [name, bytes] : oneFiles) {
-    EXPECT_TRUE(bytes == allFiles.at(name)) << name << " differs";
-  }
+  EXPECT_EQ(DifferingEntries(FolderContents(one), FolderContents(all)), std::vector<std::string>{});
 }
 
 class ProcessorsTest : public testing::TestWithParam<Program> {
@@ -114,32 +105,32 @@ TEST_P(ProcessorsTest, OneProcessorAndAllWriteTheSameAlbum) {
 }
 
 // An album made again from its own files: a configuration in the album
-// root, so that its images folder is the album's, whose photos are images
-// that this run writes before or after it reads them, reached through links
+// root, so that its images folder is the album's, whose photos are its own
+// main images and files that this run writes but that did not stand when it
+// began, read before or after the run writes them, reached through links
 // and folders of the album too.
 TEST_P(ProcessorsTest, AnAlbumMadeAgainFromItsOwnFilesIsTheSameOnEveryProcessor) {
   const AlbumRun first(GetParam().name, dir_ / "first/src/config.xml", dir_ / "first/out");
   const std::vector<TestPhoto> sources = WriteSources(first.ImagesFolder());
-  std::vector<TestPhoto> photos(sources.begin(), sources.begin() + 6);
-  photos.insert(photos.end(), sources.begin(), sources.begin() + 6);
-  ASSERT_EQ(first.Run(Collection(photos)), 0);
+  ASSERT_EQ(first.Run(Collection({sources.begin(), sources.begin() + 6})), 0);
   fs::create_symlink("5.jpg", first.AlbumPath("images/link-to-5.jpg"));
   fs::create_symlink("12.jpg", first.AlbumPath("images/dangling.jpg"));
   fs::create_symlink("thumbs", first.AlbumPath("shortcut"));
+  // What stands when the run begins is the first run's: photos 0 ... 5.
   const TestConfig again = Collection({
-      {"later", "7.jpg"},  // read before this run writes it again
+      {"own", "0.jpg"},
+      {"dangling, written later", "dangling.jpg"},
       {"source", "../../src/images/big.jpg"},
-      {"link", "link-to-5.jpg"},
-      {"through a folder link", "../shortcut/1.jpg"},
+      {"own", "3.jpg"},
+      {"later", "9.jpg"},  // read before this run writes it
+      {"own through a link", "link-to-5.jpg"},
       {"source", "../../src/images/tall.jpg"},
-      {"earlier", "0.jpg"},  // read after this run wrote it
-      {"dangling", "dangling.jpg"},
+      {"earlier", "6.jpg"},  // read after this run wrote it
+      {"earlier through a folder link", "../shortcut/7.jpg"},
+      {"a page", "../pages/8.htm"},
+      {"a root page", "../index-8.htm"},
+      {"later through a folder link", "../shortcut/12.jpg"},
       {"source", "../../src/images/scan.tif"},
-      {"a page", "../pages/2.htm"},
-      {"a root page", "../index-1.htm"},
-      {"source", "../../src/images/wide.png"},
-      {"source", "../../src/images/turned.jpg"},
-      {"source", "../../src/images/big.jpg"},
   });
   fs::copy(dir_ / "first", dir_ / "one",
            fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -152,6 +143,8 @@ TEST_P(ProcessorsTest, AnAlbumMadeAgainFromItsOwnFilesIsTheSameOnEveryProcessor)
   EXPECT_EQ(all.Run(again), 0);
 
   ExpectSameFolders(dir_ / "one/out", dir_ / "all/out");
+  EXPECT_TRUE(FileExists(dir_ / "all/out/images/8.jpg"));    // thumbs/7.jpg, once written
+  EXPECT_FALSE(FileExists(dir_ / "all/out/images/11.jpg"));  // thumbs/12.jpg, not yet
 }
 
 // A photo title that cannot be written fails the result document, which

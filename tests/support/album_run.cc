@@ -77,6 +77,13 @@ int AlbumRun::RunOnOneProcessor(const TestConfig& config) const {
                                   Arguments(config.ToXml(), Thumbnails::Asked));
 }
 
+int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
+  std::vector<std::string> args = {"--pid", "--fork", "--mount-proc", ProgramPath(program_)};
+  const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::Asked);
+  args.insert(args.end(), own.begin(), own.end());
+  return RunProgram(kUnshare, args);
+}
+
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
   return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
                           limits);

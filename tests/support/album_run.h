@@ -14,6 +14,9 @@
 
 namespace album::test {
 
+// The tool that starts a program in namespaces of its own.
+inline constexpr char kUnshare[] = "/usr/bin/unshare";
+
 // The five album programs, in the README's order.
 const std::vector<std::string>& AlbumPrograms();
 
@@ -56,6 +59,9 @@ class AlbumRun {
   int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::Asked) const;
   // The same run on one processor only (see RunProgramOnOneProcessor).
   int RunOnOneProcessor(const TestConfig& config) const;
+  // The same run in a PID namespace of its own, started as
+  // `unshare --pid --fork --mount-proc` starts it; needs root.
+  int RunInOwnPidNamespace(const TestConfig& config) const;
   // The same run under RunWatched's guards.
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
   // The same run, keeping what the program wrote to either stream.

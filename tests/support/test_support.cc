@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -139,6 +140,18 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 bool FileExists(const std::string& path) {
   return fs::exists(path);
+}
+
+LockedFile::LockedFile(const std::string& path, const std::string& content) {
+  WriteFile(path, content);
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  if (fd_ >= 0) close(fd_);
+  throw std::runtime_error("cannot lock " + path);
+}
+
+LockedFile::~LockedFile() {
+  close(fd_);
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {
@@ -290,6 +303,20 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
     }
   }
   return contents;
+}
+
+std::vector<std::string> DifferingEntries(const std::map<std::string, std::string>& one,
+                                          const std::map<std::string, std::string>& other) {
+  std::vector<std::string> differing;
+  for (const auto& [name, bytes] : one) {
+    const auto match = other.find(name);
+    if (match == other.end() || match->second != bytes) differing.push_back(name);
+  }
+  for (const auto& [name, bytes] : other) {
+    if (!one.contains(name)) differing.push_back(name);
+  }
+  std::sort(differing.begin(), differing.end());
+  return differing;
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {

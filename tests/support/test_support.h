@@ -35,6 +35,20 @@ bool FileExists(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFolder(const std::string& path);
 
+// A file written with `content` and kept open and locked (flock) while the
+// object lives, as a live run holds the temporary file it writes: no
+// cleanup may take it away.
+class LockedFile {
+ public:
+  LockedFile(const std::string& path, const std::string& content);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+ private:
+  int fd_;
+};
+
 // `text` `count` times over.
 std::string Repeated(std::string_view text, int count);
 // `text` with every `mark` replaced by `value`.
@@ -61,6 +75,10 @@ int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::
 // Everything under `folder` by path relative to it: a file's bytes, "folder"
 // for a folder, "link to <target>" for a symbolic link.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
+// The entries that two FolderContents do not share, or hold with different
+// bytes, sorted; none when they are the same.
+std::vector<std::string> DifferingEntries(const std::map<std::string, std::string>& one,
+                                          const std::map<std::string, std::string>& other);
 
 // Runs a program and keeps everything it wrote to either stream. With a
 // limit, the program runs in a process group of its own, and one still

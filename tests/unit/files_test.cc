@@ -1,6 +1,8 @@
-// Clearing a folder of the temporary files that killed runs left behind.
+// Replacing a file through a locked temporary file, and clearing a folder
+// of the temporary files that killed runs left behind.
 #include "core/platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_locks.h"
+#include "core/platform/unique_fd.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -38,21 +42,35 @@ class SleepingChild {
   pid_t pid_;
 };
 
-TEST(StaleTemporaryFilesTest, OnlyFilesOfEndedProcessesNamedExactlyAsOursGo) {
+// Whether another open of `path` can take its lock now.
+bool CanLock(const std::string& path) {
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd && TryLockExclusively(fd.get());
+}
+
+// Whatever process made it: only a lock tells a live writer's file from a
+// killed one's, for a process id means nothing in another PID namespace.
+TEST(StaleTemporaryFilesTest, UnheldTemporariesOfTheTargetsGoAndNothingElse) {
   test::TempDir dir;
   const SleepingChild live;
   ASSERT_GT(live.pid(), 0);
   const std::string ended = std::to_string(test::EndedProcessId());
   const std::string alive = std::to_string(live.pid());
   const std::string self = std::to_string(getpid());
+  const PathSet targets = {dir / "0.jpg", dir / "index.htm", dir / "a.tmp5"};
   const std::vector<std::string> stale = {
       "0.jpg.tmp" + ended + "-0",
       "index.htm.tmp" + ended + "-17",
       "a.tmp5.tmp" + ended + "-4294967295",
-  };
-  std::vector<std::string> kept = {
       "0.jpg.tmp" + alive + "-0",
       "0.jpg.tmp" + self + "-1",
+  };
+  std::vector<std::string> kept = {
+      "0.jpg.tmp" + ended + "-5",  // held: its writer lives elsewhere
+      "notes.txt.tmp" + ended + "-4",
+      "IMG_0001.JPG.tmp" + ended + "-0",
+      "1.jpg.tmp" + ended + "-0",
+      "index-1.htm.tmp" + ended + "-0",
       "notes.txt",
       "0.jpg",
       "0.jpg.tmp12-",
@@ -73,18 +91,59 @@ TEST(StaleTemporaryFilesTest, OnlyFilesOfEndedProcessesNamedExactlyAsOursGo) {
       ".tmp" + ended + "-1",
   };
   for (const std::string& name : stale) test::WriteFile(dir / name, "x");
-  for (const std::string& name : kept) test::WriteFile(dir / name, "x");
+  for (const std::string& name : kept) {
+    if (name != kept.front()) test::WriteFile(dir / name, "x");
+  }
+  const test::LockedFile held(dir / kept.front(), "x");
   // Our naming on what is no plain file.
-  const std::string folder = "folder.tmp" + ended + "-1";
-  const std::string link = "link.tmp" + ended + "-2";
+  const std::string folder = "0.jpg.tmp" + ended + "-1";
+  const std::string link = "index.htm.tmp" + ended + "-2";
   std::filesystem::create_directory(dir / folder);
   std::filesystem::create_symlink("notes.txt", dir / link);
   kept.push_back(folder);
   kept.push_back(link);
 
-  RemoveStaleTemporaryFiles(dir.path());
+  RemoveStaleTemporaryFiles(dir.path(), targets);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(test::ListFolder(dir.path()), kept);
+}
+
+// From its creation to its rename the temporary file is locked, so that a
+// cleanup beside a live writer, in this process or any other, leaves it.
+TEST(ReplaceFileTest, TheTemporaryFileIsHeldWhileItIsWritten) {
+  test::TempDir dir;
+  const std::string target = dir / "0.jpg";
+  std::vector<std::string> whileWritten;
+  bool lockable = true;
+  const WriteStatus status = ReplaceFileWith(target, [&](int fd) {
+    RemoveStaleTemporaryFiles(dir.path(), {target});
+    whileWritten = test::ListFolder(dir.path());
+    if (whileWritten.size() == 1) lockable = CanLock(dir / whileWritten.front());
+    return write(fd, "new", 3) == 3 ? WriteStatus::kWritten : WriteStatus::kRefused;
+  });
+
+  EXPECT_EQ(status, WriteStatus::kWritten);
+  ASSERT_EQ(whileWritten.size(), 1u);
+  EXPECT_TRUE(whileWritten.front().starts_with("0.jpg.tmp" + std::to_string(getpid()) + "-"));
+  EXPECT_FALSE(lockable);
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"0.jpg"});
+  EXPECT_EQ(test::ReadFile(target), "new");
+}
+
+// One holder at a time, whatever path leads to the folder.
+TEST(FolderLockTest, HoldsTheFolderItselfUntilItGoes) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "album");
+  std::filesystem::create_directory_symlink("album", dir / "link");
+  {
+    const FolderLock lock(dir / "link");
+    EXPECT_FALSE(CanLock(dir / "album"));
+    EXPECT_TRUE(CanLock(dir.path()));
+    EXPECT_EQ(test::ListFolder(dir / "album"), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(CanLock(dir / "album"));
+  // A folder that cannot be opened holds nothing, and waits for nothing.
+  const FolderLock none(dir / "missing");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// A run's hold on its album folder: one run at a time writes into a folder,
+// and a run that would destroy one of its own photos writes nothing.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "core/album_files.h"
+#include "core/album_generation.h"
+#include "core/photo_record.h"
+#include "core/platform/file_locks.h"
+
+namespace album {
+
+class AlbumClaim {
+ public:
+  AlbumClaim(FolderLock lock, AlbumFiles files)
+      : lock_(std::move(lock)), files_(std::move(files)) {}
+
+  // The files the run writes into the album.
+  const AlbumFiles& files() const { return files_; }
+
+ private:
+  FolderLock lock_;  // held while the claim lives
+  AlbumFiles files_;
+};
+
+// Waits until no other run holds the album root (whatever process or PID
+// namespace it runs in), then holds it and lists the files of an album of
+// `shape`. None, and the root let go, when the run would replace a photo's
+// source with other content (AlbumFiles::ReplacesAPhotoSource): the run must
+// then write nothing.
+std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
+                                     std::span<const PhotoRecord> photos);
+
+}  // namespace album

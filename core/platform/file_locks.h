@@ -1,0 +1,30 @@
+// Whole-file locks (flock) that every process sees, whatever PID namespace
+// it runs in: a lock belongs to an open file, not to a process id.
+#pragma once
+
+#include <string>
+
+#include "core/platform/unique_fd.h"
+
+namespace album {
+
+// Waits until `fd`'s file is locked exclusively for this open file. False
+// when the file system refuses locks.
+bool LockExclusively(int fd);
+
+// Locks `fd`'s file exclusively if no one else holds it; never waits.
+bool TryLockExclusively(int fd);
+
+// An exclusive lock on a folder, held while the object lives; adds no file.
+class FolderLock {
+ public:
+  // Waits until no other holder has `folder` ("" is "/"), then holds it. A
+  // folder that cannot be opened, or a file system that refuses locks, gives
+  // no lock: the caller goes on without one.
+  explicit FolderLock(const std::string& folder);
+
+ private:
+  UniqueFd folder_;
+};
+
+}  // namespace album
