@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,19 +75,6 @@ TestConfig Collection(std::vector<TestPhoto> photos) {
   config.style["thumb_style"] = "9";
   config.style["thumb_border_size"] = "2";
   return config;
-}
-
-// The same names under both folders, and the same bytes in each file.
-void ExpectSameFolders(const std::string& one, const std::string& all) {
-  const std::map<std::string, std::string> oneFiles = FolderContents(one);
-  const std::map<std::string, std::string> allFiles = FolderContents(all);
-  std::vector<std::string> oneNames, allNames;
-  for (const auto& [name, bytes] : oneFiles) oneNames.push_back(name);
-  for (const auto& [name, bytes] : allFiles) allNames.push_back(name);
-  ASSERT_EQ(oneNames, allNames);
-  for (const auto& [name, bytes] : oneFiles) {
-    EXPECT_TRUE(bytes == allFiles.at(name)) << name << " differs";
-  }
 }
 
 class ProcessorsTest : public testing::TestWithParam<Program> {

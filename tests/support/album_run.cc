@@ -123,6 +123,18 @@ std::vector<std::string> RootEntries(std::vector<std::string> fixed,
   return fixed;
 }
 
+void ExpectSameFolders(const std::string& expected, const std::string& actual) {
+  const std::map<std::string, std::string> expectedFiles = FolderContents(expected);
+  const std::map<std::string, std::string> actualFiles = FolderContents(actual);
+  std::vector<std::string> expectedNames, actualNames;
+  for (const auto& [name, bytes] : expectedFiles) expectedNames.push_back(name);
+  for (const auto& [name, bytes] : actualFiles) actualNames.push_back(name);
+  ASSERT_EQ(expectedNames, actualNames) << "in " << actual;
+  for (const auto& [name, bytes] : expectedFiles) {
+    EXPECT_TRUE(bytes == actualFiles.at(name)) << name << " differs in " << actual;
+  }
+}
+
 std::vector<std::string> PageLines(const std::string& page) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -92,6 +92,10 @@ std::vector<std::string> IndexPageNames(int count);
 std::vector<std::string> RootEntries(std::vector<std::string> fixed,
                                      const std::vector<std::string>& pages);
 
+// Expects the same names under both folders, and the same bytes in each
+// file: the album `expected` and the same album written another way.
+void ExpectSameFolders(const std::string& expected, const std::string& actual);
+
 // The lines of a page, without their CR LF.
 std::vector<std::string> PageLines(const std::string& page);
 
