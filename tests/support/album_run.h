@@ -60,6 +60,11 @@ class AlbumRun {
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
   // The same run, keeping what the program wrote to either stream.
   ProgramOutput RunCapturingOutput(const TestConfig& config) const;
+  // The same run under `limits` (RunProgramWithin).
+  ChildEnd RunWithin(const TestConfig& config, const ChildLimits& limits) const;
+  // Lets any user run on this collection: read the sources, delete the
+  // configuration and write the album.
+  void OpenToEveryUser() const;
 
   const std::string& ConfigPath() const { return config_; }
   std::string ResultPath() const;
