@@ -18,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether the programs, as this test, are built with the sanitizers.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 constexpr const char* kProgram = "stripalbum";
 constexpr int kAlbumNotWritten = 4;
 
@@ -141,7 +148,7 @@ TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
   }
   const TempDir sources;
   const std::vector<TestPhoto> heif = CorpusHeifPhotos();
-  std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 640, 480, 2);
+  std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 320, 240, 2);
   photos.insert(photos.begin() + 1, heif.begin(), heif.end());
   LimitedRuns runs(sources.path(), photos);
 
@@ -173,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Limited, ThreadLimitTest, testing::ValuesIn(kThreadLimi
 class DescriptorLimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(DescriptorLimitTest, EveryProcessorWritesWhatOneDoes) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "UBSan checks a vtable through a pipe of its own: an instrumented program "
+                    "out of descriptors fails that check and ends with exit code 1";
+  }
   const TempDir sources;
   LimitedRuns runs(sources.path(), WriteGeneratedPhotos(sources.path(), 640, 480, 7));
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -275,8 +276,11 @@ std::vector<std::string> LimitedChildEnvironment() {
 // code 126 when a limit or the user could not be set, 127 when the program
 // did not start. Only system calls: the parent may have other threads.
 [[noreturn]] void ConfineAndExecute(char** argv, char** environment, int devNull,
-                                    const ChildLimits& limits) {
+                                    const ChildLimits& limits, const cpu_set_t& processors) {
   setpgid(0, 0);
+  if (limits.one_processor && sched_setaffinity(0, sizeof processors, &processors) != 0) {
+    _exit(126);
+  }
   dup2(devNull, STDOUT_FILENO);
   close_range(3, ~0U, 0);
   const auto limit = [](int resource, const std::optional<long>& value) {
@@ -337,14 +341,13 @@ ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::str
   std::vector<char*> envp = Pointers(environment);
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
-  pid_t pid = -1;
-  {
-    // The child takes the calling thread's mask with it.
-    std::optional<OneProcessorScope> one;
-    if (limits.one_processor) one.emplace();
-    pid = fork();
-    if (pid == 0) ConfineAndExecute(argv.data(), envp.data(), devNull, limits);
-  }
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  const int current = sched_getcpu();
+  if (current < 0) throw std::runtime_error("sched_getcpu failed");
+  CPU_SET(current, &processors);
+  const pid_t pid = fork();
+  if (pid == 0) ConfineAndExecute(argv.data(), envp.data(), devNull, limits, processors);
   close(devNull);
   if (pid < 0) throw std::runtime_error("fork failed");
   return AwaitChild(pid, limits.hang_guard);

@@ -107,7 +107,8 @@ struct ChildLimits {
   // Runs as this user id, with the same group id and no supplementary
   // groups (needs root).
   std::optional<unsigned> user;
-  // On the first processor this process may use (OneProcessorScope).
+  // On one processor: the one this process runs on as it starts the child,
+  // so that tests running side by side do not all crowd onto the first.
   bool one_processor = false;
   // A child still running after this long is killed with its process group.
   std::chrono::seconds hang_guard{60};
