@@ -53,9 +53,13 @@ void BareDecodeEncode(const std::string& in, const std::string& out) {
 
 namespace {
 
+// EXIF orientation 6: the stored picture is turned a quarter clockwise.
+constexpr int kTurnedQuarter = 6;
+constexpr int kTurnedPhotoQuality = 95;
+
 void SaveTurned(vips::VImage image, const std::string& out) {
-  image.set(VIPS_META_ORIENTATION, 6);
-  image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 95));
+  image.set(VIPS_META_ORIENTATION, kTurnedQuarter);
+  image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", kTurnedPhotoQuality));
 }
 
 }  // namespace

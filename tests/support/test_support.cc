@@ -39,6 +39,14 @@ void StartVips() {
   });
 }
 
+// Words as execve takes them: pointers into `words`, ending in null.
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Starts `program` with its standard output and error on the given
 // descriptors, in a process group of its own when asked; 0 when it could
 // not start.
@@ -46,9 +54,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
             bool ownGroup = false) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(words);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -245,14 +251,6 @@ RunReport RunWatched(const std::string& program, const std::vector<std::string>&
 }
 
 namespace {
-
-// Words as execve takes them: pointers into `words`, ending in null.
-std::vector<char*> Pointers(std::vector<std::string>& words) {
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
 
 // This process's environment with LeakSanitizer off.
 std::vector<std::string> LimitedChildEnvironment() {
