@@ -80,19 +80,22 @@ class LimitedRuns {
     allEnd_ = all_.RunWithin(config_, limits);
   }
 
-  const ChildEnd& oneEnd() const { return oneEnd_; }
+  void ExpectOneProcessorEndsWith(int exitCode) const {
+    EXPECT_EQ(testing::PrintToString(oneEnd_), "exit " + std::to_string(exitCode))
+        << "on one processor";
+  }
 
-  // Where one processor got through, every processor does; where it wrote
-  // the album, whole, every processor writes the same album.
+  // Where one processor gets through, every processor ends as it does;
+  // where it writes the album, whole, every processor writes the same album.
   void ExpectAllAsOne() const {
-    if (oneEnd_.Exited()) {
-      EXPECT_TRUE(allEnd_.Exited()) << "on every processor: " << testing::PrintToString(allEnd_)
-                                    << ", on one: " << testing::PrintToString(oneEnd_);
-    }
-    if (!oneEnd_.Exited() || oneEnd_.exit_code != 0) return;
+    if (!oneEnd_.Exited()) return;
+    EXPECT_EQ(testing::PrintToString(allEnd_), testing::PrintToString(oneEnd_))
+        << "on every processor, against on one";
+    if (oneEnd_.exit_code != 0) return;
     ExpectWholeAlbum(one_);
-    ASSERT_EQ(allEnd_.exit_code, 0) << "on every processor: " << testing::PrintToString(allEnd_);
-    ExpectSameFolders(one_.AlbumPath(""), all_.AlbumPath(""));
+    if (allEnd_.Exited() && allEnd_.exit_code == 0) {
+      ExpectSameFolders(one_.AlbumPath(""), all_.AlbumPath(""));
+    }
   }
 
  private:
@@ -110,21 +113,16 @@ class LimitedRuns {
   ChildEnd allEnd_;
 };
 
-// A limit, and how a run on one processor ends under it: exit code 0 where
-// the album fits, 4 where it cannot be written.
+// A limit, and how a run ends under it, on one processor as on all: exit
+// code 0 where the album fits, 4 where it cannot be written.
 struct LimitCase {
   const char* name;
   long limit;
-  int one_processor_exit;
+  int exit_code;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-void ExpectOneProcessorEnd(const LimitCase& c, const LimitedRuns& runs) {
-  EXPECT_EQ(testing::PrintToString(runs.oneEnd()), "exit " + std::to_string(c.one_processor_exit))
-      << "on one processor";
 }
 
 // Photos whose decoders start threads of their own: the corpus HEIC twice, a
@@ -157,7 +155,7 @@ TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
   limits.user = UnusedUserId();
   runs.Run(limits);
 
-  ExpectOneProcessorEnd(GetParam(), runs);
+  runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
   runs.ExpectAllAsOne();
   if (heif.empty()) GTEST_SKIP() << "HEIC part left out: no photo corpus at " << ALBUM_CORPUS_DIR;
 }
@@ -191,7 +189,7 @@ TEST_P(DescriptorLimitTest, EveryProcessorWritesWhatOneDoes) {
   limits.descriptors = GetParam().limit;
   runs.Run(limits);
 
-  ExpectOneProcessorEnd(GetParam(), runs);
+  runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
   runs.ExpectAllAsOne();
 }
 
