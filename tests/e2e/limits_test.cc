@@ -126,8 +126,8 @@ void PrintTo(const LimitCase& c, std::ostream* out) {
 }
 
 // Photos whose decoders start threads of their own: the corpus HEIC twice, a
-// grid of tiles that libheif decodes on several threads (two at once on
-// every processor), and its HEIF; those the corpus holds.
+// grid of tiles that libheif decodes on several threads (two side by
+// side on every processor), and its HEIF; those the corpus holds.
 std::vector<TestPhoto> CorpusHeifPhotos() {
   std::vector<TestPhoto> photos;
   for (const char* name : {"IMG_5195.HEIC", "IMG_5195.HEIC", "samplefilehub.heif"}) {
@@ -161,8 +161,9 @@ TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
 }
 
 // 2: the main thread and one more, too few for any photo. 16: one processor
-// just gets through (the HEIC alone takes the main thread past a dozen).
-// Between that and 48, renders side by side would want more than the limit.
+// just gets through (its HEIC render takes 13 or 14 threads). Up to 32,
+// renders side by side would take more threads than the user may have; 48
+// is enough for them.
 const LimitCase kThreadLimits[] = {
     {"2 threads", 2, kAlbumNotWritten},
     {"16 threads", 16, 0},
