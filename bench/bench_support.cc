@@ -51,6 +51,35 @@ void BareDecodeEncode(const std::string& in, const std::string& out) {
       .jpegsave(out.c_str(), vips::VImage::option()->set("Q", kQuality)->set("strip", true));
 }
 
+namespace {
+
+// EXIF orientation 6: the stored picture is turned a quarter clockwise.
+constexpr int kTurnedQuarter = 6;
+constexpr int kTurnedPhotoQuality = 95;
+
+void SaveTurned(vips::VImage image, const std::string& out) {
+  image.set(VIPS_META_ORIENTATION, kTurnedQuarter);
+  image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", kTurnedPhotoQuality));
+}
+
+}  // namespace
+
+void WriteTurnedCopy(const std::string& in, const std::string& out) {
+  SaveTurned(vips::VImage::new_from_file(in.c_str()).copy(), out);
+}
+
+void WriteTurnedPattern(int side, const std::string& out) {
+  const vips::VImage xy = vips::VImage::xyz(side, side);
+  const vips::VImage x = xy[0];
+  const vips::VImage y = xy[1];
+  const vips::VImage stripes = ((x + y) % 16) * 16;
+  SaveTurned(x.linear(255.0 / side, 0)
+                 .bandjoin(y.linear(255.0 / side, 0))
+                 .bandjoin(stripes)
+                 .cast(VIPS_FORMAT_UCHAR),
+             out);
+}
+
 bool RunSelf(const std::vector<std::string>& args) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<std::string> words{self};

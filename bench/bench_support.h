@@ -31,6 +31,14 @@ double WallSeconds();
 // the least any render of a main image has to do.
 void BareDecodeEncode(const std::string& in, const std::string& out);
 
+// A JPEG copy of `in` at quality 95 tagged with EXIF orientation 6 (turned
+// a quarter): a render must turn it, the one render that holds the picture
+// whole.
+void WriteTurnedCopy(const std::string& in, const std::string& out);
+// A picture of `side` x `side` pixels, gradients and fine stripes, written
+// as WriteTurnedCopy writes: a huge photo made at bench time.
+void WriteTurnedPattern(int side, const std::string& out);
+
 // Runs this executable again with `args` and waits for it; true when it
 // exited with 0.
 bool RunSelf(const std::vector<std::string>& args);

@@ -15,7 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <vips/vips8>
 
 #include "bench/bench_support.h"
 #include "core/album_builder.h"
@@ -43,9 +42,7 @@ const std::string& TurnedPhotoPath() {
   static const std::string path = [] {
     album::StartImagingLibrary();
     const std::string out = ScratchFolder() / "turned-source.jpg";
-    vips::VImage image = vips::VImage::new_from_file(PhotoPath().c_str()).copy();
-    image.set(VIPS_META_ORIENTATION, 6);
-    image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 95));
+    WriteTurnedCopy(PhotoPath(), out);
     return out;
   }();
   return path;

@@ -71,15 +71,8 @@ std::vector<TestPhoto> WriteSources(const std::string& folder) {
 
 // A style whose images get a ring and whose pages frame them.
 TestConfig Collection(std::vector<TestPhoto> photos) {
-  TestConfig config{"Trip", "Coast", std::move(photos), DefaultStyle()};
-  config.style["thumb_style"] = "9";
-  config.style["thumb_border_size"] = "2";
-  return config;
-}
-
-// The same names under both folders, and the same bytes in each file.
-void ExpectSameFolders(const std::string& one, const std::string& all) {
-  EXPECT_EQ(DifferingEntries(FolderContents(one), FolderContents(all)), std::vector<std::string>{});
+  return {"Trip", "Coast", std::move(photos),
+          DefaultStyleWith({{"thumb_style", "9"}, {"thumb_border_size", "2"}})};
 }
 
 class ProcessorsTest : public testing::TestWithParam<Program> {

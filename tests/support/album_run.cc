@@ -94,6 +94,22 @@ ProgramOutput AlbumRun::RunCapturingOutput(const TestConfig& config) const {
                                    Arguments(config.ToXml(), Thumbnails::Asked));
 }
 
+ChildEnd AlbumRun::RunWithin(const TestConfig& config, const ChildLimits& limits) const {
+  return RunProgramWithin(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
+                          limits);
+}
+
+void AlbumRun::OpenToEveryUser() const {
+  namespace fs = std::filesystem;
+  constexpr fs::perms kReadable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+  if (own_) fs::permissions(own_->path(), kReadable);
+  fs::permissions(CollectionFolder(), fs::perms::all);
+  fs::permissions(ImagesFolder(), kReadable);
+  fs::permissions(album_, fs::perms::all);
+}
+
 std::string AlbumRun::ResultPath() const {
   return AlbumPath("album.xml");
 }
@@ -128,6 +144,12 @@ std::vector<std::string> RootEntries(std::vector<std::string> fixed,
   fixed.insert(fixed.end(), pages.begin(), pages.end());
   std::sort(fixed.begin(), fixed.end());
   return fixed;
+}
+
+void ExpectSameFolders(const std::string& expected, const std::string& actual) {
+  EXPECT_EQ(DifferingEntries(FolderContents(expected), FolderContents(actual)),
+            std::vector<std::string>{})
+      << "in " << actual;
 }
 
 std::vector<std::string> PageLines(const std::string& page) {

@@ -66,6 +66,11 @@ class AlbumRun {
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
   // The same run, keeping what the program wrote to either stream.
   ProgramOutput RunCapturingOutput(const TestConfig& config) const;
+  // The same run under `limits` (RunProgramWithin).
+  ChildEnd RunWithin(const TestConfig& config, const ChildLimits& limits) const;
+  // Lets any user run on this collection: read the sources, delete the
+  // configuration and write the album.
+  void OpenToEveryUser() const;
 
   const std::string& ConfigPath() const { return config_; }
   std::string ResultPath() const;
@@ -97,6 +102,10 @@ std::vector<std::string> IndexPageNames(int count);
 // (folders, the result file) and the index `pages`, sorted.
 std::vector<std::string> RootEntries(std::vector<std::string> fixed,
                                      const std::vector<std::string>& pages);
+
+// Expects the same names under both folders, and the same bytes in each
+// file: the album `expected` and the same album written another way.
+void ExpectSameFolders(const std::string& expected, const std::string& actual);
 
 // The lines of a page, without their CR LF.
 std::vector<std::string> PageLines(const std::string& page);

@@ -1,6 +1,8 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -12,9 +14,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -36,6 +40,14 @@ void StartVips() {
   });
 }
 
+// Words as execve takes them: pointers into `words`, ending in null.
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Starts `program` with its standard output and error on the given
 // descriptors, in a process group of its own when asked; 0 when it could
 // not start.
@@ -43,9 +55,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
             bool ownGroup = false) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(words);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -251,6 +261,117 @@ RunReport RunWatched(const std::string& program, const std::vector<std::string>&
   report.exit_code = report.killed ? -1 : ExitCode(status);
   report.peak_resident_bytes = usage.ru_maxrss * 1024L;
   return report;
+}
+
+namespace {
+
+// This process's environment with LeakSanitizer off.
+std::vector<std::string> LimitedChildEnvironment() {
+  constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
+  std::vector<std::string> environment;
+  std::string sanitizerOptions(kSanitizerOptions);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with(kSanitizerOptions)) {
+      sanitizerOptions = std::string(variable) + ":";
+    } else {
+      environment.emplace_back(variable);
+    }
+  }
+  // The last value of an option counts.
+  environment.push_back(sanitizerOptions + "detect_leaks=0");
+  return environment;
+}
+
+// In a forked child: confines it as `limits` say and runs `argv`; exit
+// code 126 when a limit or the user could not be set, 127 when the program
+// did not start. Only system calls: the parent may have other threads.
+[[noreturn]] void ConfineAndExecute(char** argv, char** environment, int devNull,
+                                    const ChildLimits& limits, const cpu_set_t& processors) {
+  setpgid(0, 0);
+  if (limits.one_processor && sched_setaffinity(0, sizeof processors, &processors) != 0) {
+    _exit(126);
+  }
+  dup2(devNull, STDOUT_FILENO);
+  close_range(3, ~0U, 0);
+  const auto limit = [](int resource, const std::optional<long>& value) {
+    if (!value) return true;
+    const rlimit bound{static_cast<rlim_t>(*value), static_cast<rlim_t>(*value)};
+    return setrlimit(resource, &bound) == 0;
+  };
+  if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads)) _exit(126);
+  if (limits.user &&
+      (setgroups(0, nullptr) != 0 || setgid(*limits.user) != 0 || setuid(*limits.user) != 0)) {
+    _exit(126);
+  }
+  execve(argv[0], argv, environment);
+  _exit(127);
+}
+
+// Waits for a child that leads its own process group; kills the group once
+// `guard` has passed.
+ChildEnd AwaitChild(pid_t pid, std::chrono::seconds guard) {
+  const auto deadline = std::chrono::steady_clock::now() + guard;
+  ChildEnd end;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      end.hung = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return end;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended != pid) throw std::runtime_error("waitpid failed");
+  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  end.exit_code = ExitCode(status);
+  return end;
+}
+
+}  // namespace
+
+void PrintTo(const ChildEnd& end, std::ostream* out) {
+  if (end.hung) {
+    *out << "hung";
+  } else if (end.signal != 0) {
+    *out << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+  } else {
+    *out << "exit " << end.exit_code;
+  }
+}
+
+ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
+                          const ChildLimits& limits) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = Pointers(words);
+  std::vector<std::string> environment = LimitedChildEnvironment();
+  std::vector<char*> envp = Pointers(environment);
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  const int current = sched_getcpu();
+  if (current < 0) throw std::runtime_error("sched_getcpu failed");
+  CPU_SET(current, &processors);
+  const pid_t pid = fork();
+  if (pid == 0) ConfineAndExecute(argv.data(), envp.data(), devNull, limits, processors);
+  close(devNull);
+  if (pid < 0) throw std::runtime_error("fork failed");
+  return AwaitChild(pid, limits.hang_guard);
+}
+
+bool RunningAsRoot() {
+  return geteuid() == 0;
+}
+
+unsigned UnusedUserId() {
+  // Above the ids that accounts and containers' ranges take.
+  constexpr unsigned kUnusedUsers = 0x40000000;
+  return kUnusedUsers + static_cast<unsigned>(getpid());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -112,6 +113,46 @@ struct RunReport {
 // or its resident memory passes `limits.resident_bytes`.
 RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
                      const RunLimits& limits);
+
+// What a child process is held to, set in the child between fork and exec;
+// what is not given stays as this process has it.
+struct ChildLimits {
+  // RLIMIT_NPROC: the threads the child's user may have, all its processes
+  // counted.
+  std::optional<long> threads;
+  // RLIMIT_NOFILE: the descriptors the child may have open.
+  std::optional<long> descriptors;
+  // Runs as this user id, with the same group id and no supplementary
+  // groups (needs root).
+  std::optional<unsigned> user;
+  // On one processor: the one this process runs on as it starts the child,
+  // so that tests running side by side do not all crowd onto the first.
+  bool one_processor = false;
+  // A child still running after this long is killed with its process group.
+  std::chrono::seconds hang_guard{60};
+};
+// How a child ended: an exit code, a signal, or a hang.
+struct ChildEnd {
+  int exit_code = -1;  // when it exited
+  int signal = 0;      // when a signal ended it
+  bool hung = false;   // when the hang guard killed it
+
+  bool Exited() const { return !hung && signal == 0; }
+};
+// "exit 4", "killed by signal 6 (Aborted)", "hung".
+void PrintTo(const ChildEnd& end, std::ostream* out);
+// Runs a program as RunProgram does (standard output discarded), under
+// `limits`, with no descriptor of this process but the standard ones and
+// with LeakSanitizer off (it needs a thread of its own at exit, which a
+// thread limit may refuse; the other sanitizer options stay).
+ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
+                          const ChildLimits& limits);
+// Whether this process runs as root, which a run as another user needs.
+bool RunningAsRoot();
+// A user id that no account and no other process has: RLIMIT_NPROC counts
+// every thread of a user, so a user of this process's own keeps other
+// processes (other tests running at the same time) out of the count.
+unsigned UnusedUserId();
 
 // The launch token the programs were built with.
 std::string LaunchToken();

@@ -1,0 +1,207 @@
+// The photo pass within the limits a process is given: under a thread limit
+// for its user and under a descriptor limit, a run on every processor ends
+// as the same run on one processor does and writes the same files, byte for
+// byte; it never dies by a signal or hangs where one processor gets through.
+// A run that cannot make its album for want of threads, even one photo at a
+// time, says so with exit code 4.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/album_run.h"
+#include "tests/support/test_support.h"
+
+namespace album::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the programs, as this test, are built with the sanitizers.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
+constexpr const char* kProgram = "stripalbum";
+constexpr int kAlbumNotWritten = 4;
+
+// A style with thumbnails and framed images: every render writes two files.
+TestConfig Collection(std::vector<TestPhoto> photos) {
+  TestConfig config{"Limits", "Within", std::move(photos), DefaultStyle()};
+  config.style["thumb_style"] = "9";
+  config.style["thumb_border_size"] = "2";
+  return config;
+}
+
+// Generated photos in `folder`, `copies` times over, of about `width` x
+// `height`: JPEG, PNG with alpha, GIF, WebP, TIFF and a JPEG turned by its
+// EXIF orientation, which is decoded whole.
+std::vector<TestPhoto> WriteGeneratedPhotos(const std::string& folder, int width, int height,
+                                            int copies) {
+  fs::create_directories(folder);
+  const auto at = [&](const std::string& name) { return folder + "/" + name; };
+  WritePatternImage(at("plain.jpg"), width, height);
+  WriteHalfTransparentPng(at("half.png"), width, height, 200, 40, 40);
+  WritePatternImage(at("small.gif"), width / 4, height / 4);
+  WritePatternImage(at("web.webp"), width, height);
+  WritePatternImage(at("scan.tif"), width / 2, height / 2);
+  WritePatternImage(at("stored.jpg"), height, width);
+  WriteWithOrientation(at("stored.jpg"), at("turned.jpg"), 6);
+  std::vector<TestPhoto> photos;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const char* name :
+         {"plain.jpg", "half.png", "small.gif", "web.webp", "scan.tif", "turned.jpg"}) {
+      photos.push_back({"Photo " + std::to_string(photos.size()), name});
+    }
+  }
+  return photos;
+}
+
+// The same album written twice under the same limits, on one processor and
+// on all, each from its own copy of the sources, in folders any user may
+// work in. Every photo of its collection can be read.
+class LimitedRuns {
+ public:
+  LimitedRuns(const std::string& sources, std::vector<TestPhoto> photos)
+      : one_(kProgram), all_(kProgram), config_(Collection(std::move(photos))) {
+    for (const AlbumRun* run : {&one_, &all_}) {
+      fs::copy(sources, run->ImagesFolder(), fs::copy_options::recursive);
+      run->OpenToEveryUser();
+    }
+  }
+
+  void Run(ChildLimits limits) {
+    limits.one_processor = true;
+    oneEnd_ = one_.RunWithin(config_, limits);
+    limits.one_processor = false;
+    allEnd_ = all_.RunWithin(config_, limits);
+  }
+
+  void ExpectOneProcessorEndsWith(int exitCode) const {
+    EXPECT_EQ(testing::PrintToString(oneEnd_), "exit " + std::to_string(exitCode))
+        << "on one processor";
+  }
+
+  // Where one processor gets through, every processor ends as it does;
+  // where it writes the album, whole, every processor writes the same album.
+  void ExpectAllAsOne() const {
+    if (!oneEnd_.Exited()) return;
+    EXPECT_EQ(testing::PrintToString(allEnd_), testing::PrintToString(oneEnd_))
+        << "on every processor, against on one";
+    if (oneEnd_.exit_code != 0) return;
+    ExpectWholeAlbum(one_);
+    if (allEnd_.Exited() && allEnd_.exit_code == 0) {
+      ExpectSameFolders(one_.AlbumPath(""), all_.AlbumPath(""));
+    }
+  }
+
+ private:
+  // Exit code 0 says so: every photo has its main image and thumbnail.
+  void ExpectWholeAlbum(const AlbumRun& run) const {
+    const int count = static_cast<int>(config_.photos.size());
+    EXPECT_EQ(ListFolder(run.AlbumPath("images")), Numbered(count, ".jpg")) << "main images";
+    EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), Numbered(count, ".jpg")) << "thumbnails";
+  }
+
+  AlbumRun one_;
+  AlbumRun all_;
+  TestConfig config_;
+  ChildEnd oneEnd_;
+  ChildEnd allEnd_;
+};
+
+// A limit, and how a run ends under it, on one processor as on all: exit
+// code 0 where the album fits, 4 where it cannot be written.
+struct LimitCase {
+  const char* name;
+  long limit;
+  int exit_code;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Photos whose decoders start threads of their own: the corpus HEIC twice, a
+// grid of tiles that libheif decodes on several threads (two side by
+// side on every processor), and its HEIF; those the corpus holds.
+std::vector<TestPhoto> CorpusHeifPhotos() {
+  std::vector<TestPhoto> photos;
+  for (const char* name : {"IMG_5195.HEIC", "IMG_5195.HEIC", "samplefilehub.heif"}) {
+    const std::string path = CorpusPhoto(name);
+    if (!path.empty()) photos.push_back({name, path});
+  }
+  return photos;
+}
+
+class ThreadLimitTest : public testing::TestWithParam<LimitCase> {};
+
+// A user of its own, as no root process is held to a thread limit.
+TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
+  if (!RunningAsRoot()) {
+    GTEST_SKIP() << "needs root: runs the program as another user under a thread limit";
+  }
+  const TempDir sources;
+  const std::vector<TestPhoto> heif = CorpusHeifPhotos();
+  std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 320, 240, 2);
+  photos.insert(photos.begin() + 1, heif.begin(), heif.end());
+  LimitedRuns runs(sources.path(), photos);
+
+  ChildLimits limits;
+  limits.threads = GetParam().limit;
+  limits.user = UnusedUserId();
+  runs.Run(limits);
+
+  runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
+  runs.ExpectAllAsOne();
+  if (heif.empty()) GTEST_SKIP() << "HEIC part left out: no photo corpus at " << ALBUM_CORPUS_DIR;
+}
+
+// 2: the main thread and one more, too few for any photo. 16: one processor
+// just gets through (its HEIC render takes 13 or 14 threads). Up to 32,
+// renders side by side would take more threads than the user may have; 48
+// is enough for them.
+const LimitCase kThreadLimits[] = {
+    {"2 threads", 2, kAlbumNotWritten},
+    {"16 threads", 16, 0},
+    {"24 threads", 24, 0},
+    {"32 threads", 32, 0},
+    {"48 threads", 48, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limited, ThreadLimitTest, testing::ValuesIn(kThreadLimits), ByCaseName);
+
+// Forty-two small photos, so that several renders are under way at once,
+// each with its source and its files open.
+class DescriptorLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(DescriptorLimitTest, EveryProcessorWritesWhatOneDoes) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "UBSan checks a vtable through a pipe of its own: an instrumented program "
+                    "out of descriptors fails that check and ends with exit code 1";
+  }
+  const TempDir sources;
+  LimitedRuns runs(sources.path(), WriteGeneratedPhotos(sources.path(), 640, 480, 7));
+
+  ChildLimits limits;
+  limits.descriptors = GetParam().limit;
+  runs.Run(limits);
+
+  runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
+  runs.ExpectAllAsOne();
+}
+
+const LimitCase kDescriptorLimits[] = {
+    {"12 descriptors", 12, 0},
+    {"16 descriptors", 16, 0},
+    {"24 descriptors", 24, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limited, DescriptorLimitTest, testing::ValuesIn(kDescriptorLimits),
+                         ByCaseName);
+
+}  // namespace
+}  // namespace album::test
