@@ -62,8 +62,9 @@ class Document {
 
   // Parses the file at `path` without network access, without loading a DTD
   // and without substituting external entities. None when the file cannot be
-  // read or is not well-formed, or when its entities would expand out of all
-  // proportion; its size alone is no reason.
+  // read or is not well-formed, or when it declares an entity or an
+  // attribute list or refers to an entity other than the five predefined
+  // ones; its size alone is no reason.
   static Document Load(const std::string& path);
 
   explicit operator bool() const { return tree_ != nullptr; }
