@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/platform/files.h"
+#include "core/platform/xml_prescan.h"
 
 namespace album::xml {
 
@@ -41,6 +42,13 @@ namespace {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// libxml2 spends time quadratic in the attributes of one element, and in the
+// namespaces in scope, before any callback can stop it: a document is
+// refused before parsing when it may pass either bound. The parent
+// application writes at most 35 attributes on an element.
+constexpr size_t kMostAttributesOfAnElement = 1000;
+constexpr size_t kMostNamespaceDeclarations = 100;
+
 void IgnoreMessage(void*, const char*, ...) {}
 void IgnoreError(void*, xmlErrorPtr) {}
 
@@ -63,16 +71,31 @@ int ReadNextBytes(void* context, char* buffer, int length) {
   return static_cast<int>(count);
 }
 
+const char* EncodingName(TextForm form) {
+  switch (form) {
+    case TextForm::kUtf16LittleEndian:
+      return "UTF-16LE";
+    case TextForm::kUtf16BigEndian:
+      return "UTF-16BE";
+    case TextForm::kUtf8:
+      break;
+  }
+  return "UTF-8";
+}
+
 struct DocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 using ParsedDoc = std::unique_ptr<xmlDoc, DocFree>;
 
-// External entities stay references and no DTD is fetched, so the parse
-// reads nothing but these bytes.
-ParsedDoc ParseStream(xmlParserCtxt* parser, std::string_view bytes, int options) {
-  return ParsedDoc(
-      xmlCtxtReadIO(parser, ReadNextBytes, nullptr, &bytes, nullptr, nullptr, options));
+// The text is read in the form the start tags were counted in: a declared
+// encoding such as UTF-7 or EBCDIC could otherwise hide every "<" from that
+// count. External entities stay references and no DTD is fetched, so the
+// parse reads nothing but these bytes.
+ParsedDoc ParseStream(xmlParserCtxt* parser, const FormedText& document, int options) {
+  std::string_view rest = document.text;
+  return ParsedDoc(xmlCtxtReadIO(parser, ReadNextBytes, nullptr, &rest, nullptr,
+                                 EncodingName(document.form), options | XML_PARSE_IGNORE_ENC));
 }
 
 // Why a parse was stopped before its end.
@@ -141,20 +164,20 @@ ParserContext NewRefusingParser(Stop& stop) {
 // At a declaration the first parse stops, and the document is parsed again
 // with every default limit and check in place: it still opens at any size,
 // as long as no single value passes 10 MB.
-ParsedDoc ParseWithoutSizeLimits(std::string_view bytes) {
+ParsedDoc ParseWithoutSizeLimits(const FormedText& document) {
   Stop stop = Stop::kNone;
   {
     const ParserContext parser = NewRefusingParser(stop);
     if (!parser) return nullptr;
     parser->sax->internalSubset = StopAtDocumentType;
-    ParsedDoc doc = ParseStream(parser.get(), bytes, kParseOptions | XML_PARSE_HUGE);
+    ParsedDoc doc = ParseStream(parser.get(), document, kParseOptions | XML_PARSE_HUGE);
     // A stopped parse may still hand over the start of a tree.
     if (stop != Stop::kDocumentType) return stop == Stop::kNone ? std::move(doc) : nullptr;
   }
   stop = Stop::kNone;
   const ParserContext parser = NewRefusingParser(stop);
   if (!parser) return nullptr;
-  ParsedDoc doc = ParseStream(parser.get(), bytes, kParseOptions);
+  ParsedDoc doc = ParseStream(parser.get(), document, kParseOptions);
   return stop == Stop::kNone ? std::move(doc) : nullptr;
 }
 
@@ -249,8 +272,12 @@ Document Document::Create() {
 Document Document::Load(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return {};
+  const FormedText document = FormOf(bytes);
+  const StartTagCounts counts = CountStartTags(document);
+  if (counts.mostAttributes > kMostAttributesOfAnElement) return {};
+  if (counts.namespaceDeclarations > kMostNamespaceDeclarations) return {};
   Silence();
-  ParsedDoc doc = ParseWithoutSizeLimits(bytes);
+  ParsedDoc doc = ParseWithoutSizeLimits(document);
   if (!doc) return {};
   return Document(std::make_shared<Tree>(doc.release()));
 }

@@ -556,18 +556,44 @@ TEST(ConfigDocumentHostileTest, EntityBombsTenDeepFailInBoundedMemory) {
 
 // Small files that a parser would blow up by multiplying what they hold: an
 // entity referenced over and over (its expansion read again with every
-// attribute read), or a namespace default copied onto every element.
+// attribute read), a namespace default copied onto every element, and the
+// attributes of one element or the namespaces in scope, which libxml2
+// compares each with all the others.
 TEST(ConfigDocumentHostileTest, AmplifyingConfigurationsFailInBoundedMemory) {
   const auto entity = [](size_t size, const std::string& attribute, int references) {
     return "<!DOCTYPE collection [<!ENTITY e '" + std::string(size, 'x') + "'>]><collection " +
            attribute + "='" + test::Repeated("&e;", references) + "'><style/></collection>";
   };
+  // ` name0='value' name1='value' ...`
+  const auto attributes = [](int count, const std::string& name, const std::string& value) {
+    std::string text;
+    for (int index = 0; index < count; ++index) {
+      text.append(" ").append(name).append(std::to_string(index));
+      text.append("='").append(value).append("'");
+    }
+    return text;
+  };
+  std::string utf16;
+  for (const char ascii : "<?xml version='1.0'?><collection><photo" + attributes(30000, "a", "") +
+                              "/><style/></collection>") {
+    utf16.append({ascii, '\0'});
+  }
+  std::string namespaces = "<collection xmlns:p='urn:p'>";
+  for (int level = 0; level < 10; ++level) {
+    namespaces += "<g" + attributes(1000, "xmlns:n" + std::to_string(level) + "_", "urn:n") + ">";
+  }
+  namespaces += test::Repeated("<photo" + attributes(1000, "p:a", "") + "/>", 20) +
+                test::Repeated("</g>", 10) + "<style/></collection>";
   const std::pair<std::string, std::string> cases[] = {
       {"a 5,000-byte entity 10,000 times in the title", entity(5000, "title", 10000)},
       {"a 50,000-byte entity 1,000 times in desc", entity(50000, "desc", 1000)},
       {"a 100,000-byte namespace default on 1,000 photos",
        "<!DOCTYPE collection [<!ATTLIST photo xmlns:p CDATA '" + std::string(100000, 'x') +
            "'>]><collection>" + test::Repeated("<photo/>", 1000) + "<style/></collection>"},
+      {"60,000 attributes on one photo",
+       "<collection><photo" + attributes(60000, "a", "") + "/><style/></collection>"},
+      {"30,000 attributes on one photo in UTF-16", utf16},
+      {"10,000 namespaces in scope of 20,000 prefixed attributes", namespaces},
   };
   for (const auto& [name, xml] : cases) ExpectRefusedInBoundedMemory(xml, name);
 }
