@@ -35,9 +35,9 @@ struct StartTagCounts {
 // attribute it takes is a name, an "=" and a quoted value after a "<" and
 // before the next "<" or the ">" that ends the tag. So each "<" that may
 // open a start tag is followed to the first such "<" or ">" outside quotes,
-// counting the "=" and the names beginning "xmlns" outside quotes. A "<"
-// in a comment, a CDATA section or a text is counted the same way; only
-// "<!", "<?" and "</" never open a start tag.
+// counting each "=" and each "xmlns" outside quotes. A "<" in a comment, a
+// CDATA section or a text is counted the same way; only "<!", "<?" and "</"
+// never open a start tag.
 StartTagCounts CountStartTags(const FormedText& document);
 
 }  // namespace album::xml
