@@ -1,5 +1,6 @@
-# make test: installs what is missing, builds, and runs every test twice:
-#            on a normal build and on an AddressSanitizer + UBSan build.
+# make test: installs what is missing, checks the layers' includes, builds,
+#            and runs every test twice: on a normal build and on an
+#            AddressSanitizer + UBSan build.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?=
 # What the demo runs: the five programs and the tool that makes its pictures.
 DEMO_TARGETS = buttonalbum textalbum stripalbum sidealbum soloalbum make_sample
 
-.PHONY: all deps configure build test test-release test-sanitize demo bench clean
+.PHONY: all deps configure build test check-layers test-release test-sanitize demo bench clean
 
 all: build
 
@@ -20,7 +21,10 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: test-release test-sanitize
+test: check-layers test-release test-sanitize
+
+check-layers:
+	bash scripts/check-layers
 
 test-release: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
