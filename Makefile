@@ -1,6 +1,6 @@
 # make test: installs what is missing, checks the layers' includes, builds,
 #            and runs every test twice: on a normal build and on an
-#            AddressSanitizer + UBSan build.
+#            AddressSanitizer + UBSan build. A build without tests fails it.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -27,7 +27,7 @@ check-layers:
 	bash scripts/check-layers
 
 test-release: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DALBUM_SANITIZE=ON \
@@ -36,7 +36,7 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
 
 demo: configure
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
