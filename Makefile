@@ -15,8 +15,11 @@ all: build
 deps:
 	@bash scripts/install-deps
 
+# The release build in build/, shared by the programs, the tests and the demo.
+CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
 configure: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: configure
 	cmake --build build -j $(JOBS)
@@ -38,9 +41,16 @@ test-sanitize: deps
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
 
-demo: configure
-	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
-	bash scripts/run-demo build
+# The demo's output is the albums' addresses: the configure and build output
+# goes to a log, shown whole only when a step fails.
+DEMO_LOG = build/demo-build.log
+
+demo: deps
+	@mkdir -p build
+	@echo "demo: building the programs (output in $(DEMO_LOG))"
+	@{ $(CONFIGURE) && cmake --build build -j $(JOBS) --target $(DEMO_TARGETS); } >$(DEMO_LOG) 2>&1 || \
+	  { cat $(DEMO_LOG); echo "demo: the build failed; its output is above" >&2; exit 1; }
+	@bash scripts/run-demo build
 
 bench: configure
 	cmake --build build -j $(JOBS) --target album_bench
