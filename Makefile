@@ -1,5 +1,6 @@
-# make test: installs what is missing, builds, and runs every test twice:
-#            on a normal build and on an AddressSanitizer + UBSan build.
+# make test: installs what is missing, checks the layers' includes, builds,
+#            and runs every test twice: on a normal build and on an
+#            AddressSanitizer + UBSan build. A build without tests fails it.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -7,23 +8,29 @@ CMAKE_FLAGS ?=
 # What the demo runs: the five programs and the tool that makes its pictures.
 DEMO_TARGETS = buttonalbum textalbum stripalbum sidealbum soloalbum make_sample
 
-.PHONY: all deps configure build test test-release test-sanitize demo bench clean
+.PHONY: all deps configure build test check-layers test-release test-sanitize demo bench clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
+# The release build in build/, shared by the programs, the tests and the demo.
+CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
 configure: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: test-release test-sanitize
+test: check-layers test-release test-sanitize
+
+check-layers:
+	bash scripts/check-layers
 
 test-release: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DALBUM_SANITIZE=ON \
@@ -32,11 +39,18 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
 
-demo: configure
-	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
-	bash scripts/run-demo build
+# The demo's output is the albums' addresses: the configure and build output
+# goes to a log, shown whole only when a step fails.
+DEMO_LOG = build/demo-build.log
+
+demo: deps
+	@mkdir -p build
+	@echo "demo: building the programs (output in $(DEMO_LOG))"
+	@{ $(CONFIGURE) && cmake --build build -j $(JOBS) --target $(DEMO_TARGETS); } >$(DEMO_LOG) 2>&1 || \
+	  { cat $(DEMO_LOG); echo "demo: the build failed; its output is above" >&2; exit 1; }
+	@bash scripts/run-demo build
 
 bench: configure
 	cmake --build build -j $(JOBS) --target album_bench

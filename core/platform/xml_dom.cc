@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/platform/files.h"
+#include "core/platform/xml_prescan.h"
 
 namespace album::xml {
 
@@ -41,6 +42,13 @@ namespace {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+// libxml2 spends time quadratic in the attributes of one element, and in the
+// namespaces in scope, before any callback can stop it: a document is
+// refused before parsing when it may pass either bound. The parent
+// application writes at most 35 attributes on an element.
+constexpr size_t kMostAttributesOfAnElement = 1000;
+constexpr size_t kMostNamespaceDeclarations = 100;
+
 void IgnoreMessage(void*, const char*, ...) {}
 void IgnoreError(void*, xmlErrorPtr) {}
 
@@ -63,19 +71,87 @@ int ReadNextBytes(void* context, char* buffer, int length) {
   return static_cast<int>(count);
 }
 
-xmlDoc* ParseStream(xmlParserCtxt* parser, std::string_view bytes, int options) {
-  // External entities stay references and no DTD is fetched, so the parse
-  // reads nothing but these bytes.
-  return xmlCtxtReadIO(parser, ReadNextBytes, nullptr, &bytes, nullptr, nullptr, options);
+const char* EncodingName(TextForm form) {
+  switch (form) {
+    case TextForm::kUtf16LittleEndian:
+      return "UTF-16LE";
+    case TextForm::kUtf16BigEndian:
+      return "UTF-16BE";
+    case TextForm::kUtf8:
+      break;
+  }
+  return "UTF-8";
 }
 
-void StopAtDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using ParsedDoc = std::unique_ptr<xmlDoc, DocFree>;
+
+// The text is read in the form the start tags were counted in: a declared
+// encoding such as UTF-7 or EBCDIC could otherwise hide every "<" from that
+// count. External entities stay references and no DTD is fetched, so the
+// parse reads nothing but these bytes.
+ParsedDoc ParseStream(xmlParserCtxt* parser, const FormedText& document, int options) {
+  std::string_view rest = document.text;
+  return ParsedDoc(xmlCtxtReadIO(parser, ReadNextBytes, nullptr, &rest, nullptr,
+                                 EncodingName(document.form), options | XML_PARSE_IGNORE_ENC));
+}
+
+// Why a parse was stopped before its end.
+enum class Stop { kNone, kDocumentType, kRefused };
+
+void StopParse(void* context, Stop why) {
   auto* parser = static_cast<xmlParserCtxt*>(context);
-  *static_cast<bool*>(parser->_private) = true;
+  *static_cast<Stop*>(parser->_private) = why;
   xmlStopParser(parser);
 }
 
-using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+void StopAtDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  StopParse(context, Stop::kDocumentType);
+}
+
+// The configuration needs no entity and no attribute default, and either
+// can multiply a small file into gigabytes: a declaration of either, or a
+// reference to an entity that is not one of the five predefined ones (none
+// can be declared), refuses the document where the parser meets it.
+void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                             xmlChar*) {
+  StopParse(context, Stop::kRefused);
+}
+
+void RefuseUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
+                                     const xmlChar*) {
+  StopParse(context, Stop::kRefused);
+}
+
+void RefuseAttributeListDeclaration(void* context, const xmlChar*, const xmlChar*, int, int,
+                                    const xmlChar*, xmlEnumeration* values) {
+  xmlFreeEnumeration(values);  // the handler owns them
+  StopParse(context, Stop::kRefused);
+}
+
+xmlEntity* RefuseEntityReference(void* context, const xmlChar*) {
+  StopParse(context, Stop::kRefused);
+  return nullptr;
+}
+
+struct ParserFree {
+  void operator()(xmlParserCtxt* parser) const { xmlFreeParserCtxt(parser); }
+};
+using ParserContext = std::unique_ptr<xmlParserCtxt, ParserFree>;
+
+ParserContext NewRefusingParser(Stop& stop) {
+  ParserContext parser(xmlNewParserCtxt());
+  if (!parser) return parser;
+  xmlSAXHandler& sax = *parser->sax;
+  sax.entityDecl = RefuseEntityDeclaration;
+  sax.unparsedEntityDecl = RefuseUnparsedEntityDeclaration;
+  sax.attributeDecl = RefuseAttributeListDeclaration;
+  sax.getEntity = RefuseEntityReference;
+  parser->_private = &stop;
+  return parser;
+}
 
 // A well-formed document of any size parses, where libxml2 by default
 // refuses a single value, text or name above 10 MB. XML_PARSE_HUGE lifts
@@ -88,21 +164,21 @@ using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt
 // At a declaration the first parse stops, and the document is parsed again
 // with every default limit and check in place: it still opens at any size,
 // as long as no single value passes 10 MB.
-xmlDoc* ParseWithoutSizeLimits(std::string_view bytes) {
-  bool hasDocumentType = false;
+ParsedDoc ParseWithoutSizeLimits(const FormedText& document) {
+  Stop stop = Stop::kNone;
   {
-    const ParserContext parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    const ParserContext parser = NewRefusingParser(stop);
     if (!parser) return nullptr;
     parser->sax->internalSubset = StopAtDocumentType;
-    parser->_private = &hasDocumentType;
-    xmlDoc* doc = ParseStream(parser.get(), bytes, kParseOptions | XML_PARSE_HUGE);
-    if (!hasDocumentType) return doc;
+    ParsedDoc doc = ParseStream(parser.get(), document, kParseOptions | XML_PARSE_HUGE);
     // A stopped parse may still hand over the start of a tree.
-    xmlFreeDoc(doc);
+    if (stop != Stop::kDocumentType) return stop == Stop::kNone ? std::move(doc) : nullptr;
   }
-  const ParserContext parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  stop = Stop::kNone;
+  const ParserContext parser = NewRefusingParser(stop);
   if (!parser) return nullptr;
-  return ParseStream(parser.get(), bytes, kParseOptions);
+  ParsedDoc doc = ParseStream(parser.get(), document, kParseOptions);
+  return stop == Stop::kNone ? std::move(doc) : nullptr;
 }
 
 struct XmlFree {
@@ -196,10 +272,14 @@ Document Document::Create() {
 Document Document::Load(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return {};
+  const FormedText document = FormOf(bytes);
+  const StartTagCounts counts = CountStartTags(document);
+  if (counts.mostAttributes > kMostAttributesOfAnElement) return {};
+  if (counts.namespaceDeclarations > kMostNamespaceDeclarations) return {};
   Silence();
-  xmlDoc* doc = ParseWithoutSizeLimits(bytes);
-  if (doc == nullptr) return {};
-  return Document(std::make_shared<Tree>(doc));
+  ParsedDoc doc = ParseWithoutSizeLimits(document);
+  if (!doc) return {};
+  return Document(std::make_shared<Tree>(doc.release()));
 }
 
 Element Document::Root() const {

@@ -61,9 +61,13 @@ class Document {
   static Document Create();
 
   // Parses the file at `path` without network access, without loading a DTD
-  // and without substituting external entities. None when the file cannot be
-  // read or is not well-formed, or when its entities would expand out of all
-  // proportion; its size alone is no reason.
+  // and without substituting external entities, as UTF-8, or as UTF-16 when
+  // it begins with its byte-order mark or "<?" in UTF-16, whatever encoding
+  // its declaration names. None when the file cannot be read or is not
+  // well-formed, when it declares an entity or an attribute list or refers
+  // to an entity other than the five predefined ones, or when an element
+  // has more than 1,000 attributes or the document more than 100 namespace
+  // declarations; its size alone is no reason.
   static Document Load(const std::string& path);
 
   explicit operator bool() const { return tree_ != nullptr; }

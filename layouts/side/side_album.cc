@@ -1,8 +1,8 @@
 #include "layouts/side/side_album.h"
 
+#include "layouts/gallery/gallery_generator.h"
+#include "layouts/gallery/gallery_page.h"
 #include "layouts/side/side_lines.h"
-#include "layouts/strip/gallery_generator.h"
-#include "layouts/strip/gallery_page.h"
 
 namespace album::side {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/shared_lines.h"
-#include "layouts/strip/gallery_page.h"
+#include "layouts/gallery/gallery_page.h"
 
 namespace album::side {
 

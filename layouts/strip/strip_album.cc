@@ -1,7 +1,7 @@
 #include "layouts/strip/strip_album.h"
 
-#include "layouts/strip/gallery_generator.h"
-#include "layouts/strip/gallery_page.h"
+#include "layouts/gallery/gallery_generator.h"
+#include "layouts/gallery/gallery_page.h"
 #include "layouts/strip/strip_lines.h"
 
 namespace album::strip {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vips/vips8>
 
@@ -471,7 +473,14 @@ std::string FixturePath(const std::string& relative) {
 
 std::string CorpusPhoto(const std::string& name) {
   const std::string path = std::string(ALBUM_CORPUS_DIR) + "/" + name;
-  return fs::exists(path) ? path : std::string();
+  if (fs::exists(path)) return path;
+  // A user's clone may have no corpus beside it, and its tests skip; CI
+  // always lays it there, so a missing photo must fail instead.
+  const char* ci = std::getenv("CI");
+  if (ci != nullptr && std::string_view(ci) == "true") {
+    ADD_FAILURE() << "no photo " << path << ": CI=true, and CI lays the corpus beside the clone";
+  }
+  return {};
 }
 
 std::string TestConfig::ToXml() const {

@@ -159,7 +159,8 @@ std::string LaunchToken();
 
 // Path of a committed fixture file under tests/fixtures.
 std::string FixturePath(const std::string& relative);
-// Path of a real photo of the shared corpus, or empty when it is not there.
+// Path of a real photo of the shared corpus, or empty when it is not there
+// (a failure of the calling test under CI=true, where it is always there).
 std::string CorpusPhoto(const std::string& name);
 
 // `text` with "&", "<", ">" and the double quote written as entities, for

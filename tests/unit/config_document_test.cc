@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/configuration.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -501,8 +502,9 @@ TEST(ConfigDocumentHostileTest, EntityBombsFailToOpen) {
   }
 }
 
-// Opens the configuration at `path` in a child process, so that a runaway
-// parse cannot take the tests down with it.
+// Loads the configuration at `path` in a child process as a program does,
+// reading every text of it, so that a runaway parse or read cannot take the
+// tests down with it. The child exits with 0 when the file was refused.
 struct ChildOpen {
   int status = 0;
   long peak_kilobytes = 0;
@@ -512,14 +514,29 @@ ChildOpen OpenInChild(const std::string& path) {
   if (child == 0) {
     // An expansion that is not stopped ends here, not in the machine's memory.
     alarm(20);
-    ConfigDocument document;
-    _exit(document.Open(path, true, true) ? 1 : 0);
+    StyleSettings settings;
+    std::vector<PhotoRecord> photos;
+    _exit(LoadConfiguration(path, settings, photos) ? 1 : 0);
   }
   ChildOpen result;
   rusage usage{};
   if (child < 0 || wait4(child, &result.status, 0, &usage) != child) return {-1, 0};
   result.peak_kilobytes = usage.ru_maxrss;
   return result;
+}
+
+// Whether the configuration `xml` was refused by a child process that
+// stayed within 256 MiB more than this process holds.
+void ExpectRefusedInBoundedMemory(const std::string& xml, const std::string& name) {
+  rusage own{};
+  getrusage(RUSAGE_SELF, &own);
+  TempDir dir;
+  WriteFile(dir / "config.xml", xml);
+  const ChildOpen open = OpenInChild(dir / "config.xml");
+  ASSERT_TRUE(WIFEXITED(open.status)) << name;
+  EXPECT_EQ(WEXITSTATUS(open.status), 0) << "opened: " << name;
+  // The child starts with this process's pages; the parse adds little.
+  EXPECT_LT(open.peak_kilobytes, own.ru_maxrss + 256 * 1024) << name;
 }
 
 TEST(ConfigDocumentHostileTest, EntityBombsTenDeepFailInBoundedMemory) {
@@ -531,18 +548,54 @@ TEST(ConfigDocumentHostileTest, EntityBombsTenDeepFailInBoundedMemory) {
     entities += "<!ENTITY l" + std::to_string(level) + " \"" + references + "\">";
   }
   const std::string doctype = "<!DOCTYPE collection [" + entities + "]>";
-  rusage own{};
-  getrusage(RUSAGE_SELF, &own);
   for (const std::string& body : {std::string("<collection title='&l10;'><style/></collection>"),
                                   std::string("<collection>&l10;<style/></collection>")}) {
-    TempDir dir;
-    WriteFile(dir / "bomb.xml", doctype + body);
-    const ChildOpen open = OpenInChild(dir / "bomb.xml");
-    ASSERT_TRUE(WIFEXITED(open.status)) << body;
-    EXPECT_EQ(WEXITSTATUS(open.status), 0) << "opened: " << body;
-    // The child starts with this process's pages; the parse adds little.
-    EXPECT_LT(open.peak_kilobytes, own.ru_maxrss + 256 * 1024) << body;
+    ExpectRefusedInBoundedMemory(doctype + body, body);
   }
+}
+
+// Small files that a parser would blow up by multiplying what they hold: an
+// entity referenced over and over (its expansion read again with every
+// attribute read), a namespace default copied onto every element, and the
+// attributes of one element or the namespaces in scope, which libxml2
+// compares each with all the others.
+TEST(ConfigDocumentHostileTest, AmplifyingConfigurationsFailInBoundedMemory) {
+  const auto entity = [](size_t size, const std::string& attribute, int references) {
+    return "<!DOCTYPE collection [<!ENTITY e '" + std::string(size, 'x') + "'>]><collection " +
+           attribute + "='" + test::Repeated("&e;", references) + "'><style/></collection>";
+  };
+  // ` name0='value' name1='value' ...`
+  const auto attributes = [](int count, const std::string& name, const std::string& value) {
+    std::string text;
+    for (int index = 0; index < count; ++index) {
+      text.append(" ").append(name).append(std::to_string(index));
+      text.append("='").append(value).append("'");
+    }
+    return text;
+  };
+  std::string utf16;
+  for (const char ascii : "<?xml version='1.0'?><collection><photo" + attributes(30000, "a", "") +
+                              "/><style/></collection>") {
+    utf16.append({ascii, '\0'});
+  }
+  std::string namespaces = "<collection xmlns:p='urn:p'>";
+  for (int level = 0; level < 10; ++level) {
+    namespaces += "<g" + attributes(1000, "xmlns:n" + std::to_string(level) + "_", "urn:n") + ">";
+  }
+  namespaces += test::Repeated("<photo" + attributes(1000, "p:a", "") + "/>", 20) +
+                test::Repeated("</g>", 10) + "<style/></collection>";
+  const std::pair<std::string, std::string> cases[] = {
+      {"a 5,000-byte entity 10,000 times in the title", entity(5000, "title", 10000)},
+      {"a 50,000-byte entity 1,000 times in desc", entity(50000, "desc", 1000)},
+      {"a 100,000-byte namespace default on 1,000 photos",
+       "<!DOCTYPE collection [<!ATTLIST photo xmlns:p CDATA '" + std::string(100000, 'x') +
+           "'>]><collection>" + test::Repeated("<photo/>", 1000) + "<style/></collection>"},
+      {"60,000 attributes on one photo",
+       "<collection><photo" + attributes(60000, "a", "") + "/><style/></collection>"},
+      {"30,000 attributes on one photo in UTF-16", utf16},
+      {"10,000 namespaces in scope of 20,000 prefixed attributes", namespaces},
+  };
+  for (const auto& [name, xml] : cases) ExpectRefusedInBoundedMemory(xml, name);
 }
 
 struct LargeCase {
@@ -585,37 +638,47 @@ TEST(ConfigDocumentLargeTest, AConfigurationOfTwelveMegabytesOpens) {
   }
 }
 
-TEST(ConfigDocumentHostileTest, InternalEntitiesInAttributesAreExpanded) {
-  OpenedDocument file(
+// A configuration declares no entity of its own: a declared one refuses it,
+// however harmless, while the predefined and character references read.
+TEST(ConfigDocumentHostileTest, DeclaredEntitiesFailPredefinedAndCharacterReferencesRead) {
+  OpenedDocument declared(
       "<!DOCTYPE collection [<!ENTITY who \"Ann &amp; Bo\">]>"
-      "<collection title='&who;!'><style font_name='&#65;&#x42;'/></collection>");
+      "<collection title='&who;!'><style/></collection>");
+  EXPECT_FALSE(declared.opened());
+  OpenedDocument file(
+      "<collection title='Ann &amp; Bo&#33; &lt;&gt;&quot;&apos;'>"
+      "<style font_name='&#65;&#x42;&#233;'/></collection>");
   ASSERT_TRUE(file.opened());
   std::string title;
   std::string desc;
   ASSERT_TRUE(file.document().GetCollectionInfo(title, desc));
-  EXPECT_EQ(title, "Ann & Bo!");
+  EXPECT_EQ(title, "Ann & Bo! <>\"'");
   std::string font;
   ASSERT_TRUE(file.document().GetStyleString("font_name", font));
-  EXPECT_EQ(font, "AB");
+  EXPECT_EQ(font, "AB\u00e9");
 }
 
+// Whether it declares an external entity (and is refused) or names an
+// external subset (and opens), a configuration never has a file read.
 TEST(ConfigDocumentHostileTest, ExternalEntitiesAndDtdsAreNeverRead) {
   TempDir dir;
   const std::string secret = dir / "secret.xml";
   WriteFile(secret, "<photo title='leaked' path='leaked'/>");
   const std::string system = "SYSTEM '" + secret + "'";
-  const std::string bodies[] = {
-      "<!DOCTYPE collection [<!ENTITY s " + system + ">]><collection>&s;<style/></collection>",
-      "<!DOCTYPE collection " + system + "><collection><style/></collection>",
-      "<!DOCTYPE collection [<!ENTITY % p " + system + "> %p;]><collection><style/></collection>",
+  const std::pair<std::string, bool> cases[] = {
+      {"<!DOCTYPE collection [<!ENTITY s " + system + ">]><collection>&s;<style/></collection>",
+       false},
+      {"<!DOCTYPE collection " + system + "><collection><style/></collection>", true},
+      {"<!DOCTYPE collection [<!ENTITY % p " + system + "> %p;]><collection><style/></collection>",
+       false},
   };
-  for (const std::string& body : bodies) {
+  for (const auto& [body, opens] : cases) {
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, secret.c_str(), IN_OPEN | IN_ACCESS), 0);
 
     OpenedDocument file(body);
-    EXPECT_TRUE(file.opened()) << body;
+    EXPECT_EQ(file.opened(), opens) << body;
     EXPECT_EQ(file.document().GetPhotoCount(), 0) << body;
     char event[4096];
     EXPECT_LT(read(watch, event, sizeof event), 0) << "the secret was opened: " << body;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "layouts/strip/gallery_page.h"
+#include "layouts/gallery/gallery_page.h"
 
 namespace album::gallery {
 namespace {

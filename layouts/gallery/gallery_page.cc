@@ -1,4 +1,4 @@
-#include "layouts/strip/gallery_page.h"
+#include "layouts/gallery/gallery_page.h"
 
 #include <array>
 

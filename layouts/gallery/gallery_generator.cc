@@ -1,4 +1,4 @@
-#include "layouts/strip/gallery_generator.h"
+#include "layouts/gallery/gallery_generator.h"
 
 #include "core/album_claim.h"
 #include "core/album_generation.h"
