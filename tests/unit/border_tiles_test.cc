@@ -270,5 +270,19 @@ TEST(RenderBorderTileTest, WritesNothingWhenTheTileCannotBeMade) {
   EXPECT_TRUE(test::ListFolder(dir.path()).empty());
 }
 
+// Sixteen tiles of a wider frame would cost minutes and gigabytes; such a
+// frame is no frame of a real album.
+TEST(RenderBorderTileTest, DrawsTheWidestTileAndLeavesOutAWiderOne) {
+  const test::TempDir dir;
+  EXPECT_EQ(RenderBorderTile(Style(1, kMaxTileSide), dir / "widest.jpg", 0), WriteStatus::kWritten);
+  const test::Pixels widest = test::ReadPixels(dir / "widest.jpg");
+  EXPECT_EQ(widest.width, kMaxTileSide);
+  EXPECT_EQ(widest.height, kMaxTileSide);
+
+  EXPECT_EQ(RenderBorderTile(Style(1, kMaxTileSide + 1), dir / "wider.jpg", 0),
+            WriteStatus::kLeftOut);
+  EXPECT_FALSE(test::FileExists(dir / "wider.jpg"));
+}
+
 }  // namespace
 }  // namespace album

@@ -1,5 +1,6 @@
-// Replacing a file through a locked temporary file, and clearing a folder
-// of the temporary files that killed runs left behind.
+// Replacing a file through a locked temporary file, clearing a folder of
+// the temporary files that killed runs left behind, and what becomes of a
+// folder or a replaced file the system refuses.
 #include "core/platform/files.h"
 
 #include <fcntl.h>
@@ -15,7 +16,10 @@
 
 #include "core/platform/file_locks.h"
 #include "core/platform/unique_fd.h"
+#include "tests/support/child_values.h"
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
+#include "tests/support/tmpfs_mount.h"
 
 namespace album {
 namespace {
@@ -144,6 +148,71 @@ TEST(FolderLockTest, HoldsTheFolderItselfUntilItGoes) {
   EXPECT_TRUE(CanLock(dir / "album"));
   // A folder that cannot be opened holds nothing, and waits for nothing.
   const FolderLock none(dir / "missing");
+}
+
+TEST(CreateFolderTest, AFolderThatStandsThereIsWrittenAnythingElseInTheWayRefused) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "existing");
+  std::filesystem::create_directory_symlink("existing", dir / "link to a folder");
+  std::filesystem::create_symlink("nowhere", dir / "dangling link");
+  test::WriteFile(dir / "file", "in the way");
+  const struct {
+    const char* name;
+    WriteStatus status;
+  } cases[] = {
+      {"new", WriteStatus::kWritten},
+      {"existing", WriteStatus::kWritten},
+      {"link to a folder", WriteStatus::kWritten},
+      {"missing/new", WriteStatus::kRefused},
+      {"file", WriteStatus::kRefused},
+      {"dangling link", WriteStatus::kRefused},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CreateFolder(dir / c.name), c.status) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
+  EXPECT_EQ(test::ReadFile(dir / "file"), "in the way");
+}
+
+TEST(CreateFolderTest, RefusedOnAFileSystemThatTakesNoFolder) {
+  // Read-only, or with no file left to make: a folder takes no space on a
+  // tmpfs, but a file of its own.
+  const struct {
+    const char* options;
+    bool filled;
+  } cases[] = {{"ro,size=64k", false}, {"size=64k,nr_inodes=2", true}};
+  for (const auto& c : cases) {
+    const test::TmpfsMount mount(c.options);
+    if (!mount.error().empty()) GTEST_SKIP() << mount.error();
+    if (c.filled) mount.FillUp();
+    EXPECT_EQ(CreateFolder(mount / "new"), WriteStatus::kRefused) << c.options;
+  }
+}
+
+class ReplaceFileRefusedTest : public testing::TestWithParam<test::Refusal> {};
+
+TEST_P(ReplaceFileRefusedTest, SaysTheSystemRefusedItAndLeavesNothingBehind) {
+  const test::RefusedPlace place(GetParam());
+  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  const std::string folder = ParentFolder(place.path());
+  const std::vector<std::string> before = test::ListFolder(folder);
+
+  EXPECT_EQ(ReplaceFile(place.path(), std::string(1 << 16, 'x')), WriteStatus::kRefused);
+  EXPECT_EQ(test::ListFolder(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ReplaceFileRefusedTest, testing::ValuesIn(test::kRefusals),
+                         test::ByRefusal);
+
+TEST(ReplaceFileTest, WritesTheFileOrSaysTheProcessRanOutOfDescriptors) {
+  test::TempDir dir;
+  EXPECT_EQ(ReplaceFile(dir / "a.txt", "text"), WriteStatus::kWritten);
+  EXPECT_EQ(test::ReadFile(dir / "a.txt"), "text");
+
+  const std::vector<long long> status = test::ValuesFromChild([&] {
+    const test::DescriptorLimit none(0);
+    return std::vector<long long>{static_cast<long long>(ReplaceFile(dir / "b.txt", "text"))};
+  });
+  EXPECT_EQ(status, std::vector<long long>{static_cast<long long>(WriteStatus::kShortOfResources)});
+  EXPECT_FALSE(test::FileExists(dir / "b.txt"));
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_values.h"
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -288,6 +291,101 @@ TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
+
+// What became of the file an imaging operation went to write: kWritten, or
+// the status of the ImagingError it threw.
+WriteStatus StatusOf(const std::function<void()>& operation) {
+  try {
+    operation();
+    return WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
+    return error.status();
+  }
+}
+
+// The whole source, scaled to 32 x 24.
+void SaveSmall(const SourceImage& source, const std::string& path) {
+  SaveScaledJpeg(
+      source,
+      {.width = 32, .height = 24, .cropWidth = source.width(), .cropHeight = source.height()}, path,
+      85);
+}
+
+WriteStatus SaveStatus(const SourceImage& source, const std::string& path) {
+  return StatusOf([&] { SaveSmall(source, path); });
+}
+
+WriteStatus OpenStatus(const std::string& path) {
+  return StatusOf([&] { (void)SourceImage::Open(path); });
+}
+
+// StatusOf `operation` run in a child that may open no descriptor.
+WriteStatus StatusWithNoDescriptorLeft(const std::function<void()>& operation) {
+  const std::vector<long long> status = test::ValuesFromChild([&] {
+    // The sanitizers check the type of an error once, with descriptors of
+    // their own: here, while there are some.
+    (void)StatusOf([] { throw ImagingError("checked"); });
+    const test::DescriptorLimit none(0);
+    return std::vector<long long>{static_cast<long long>(StatusOf(operation))};
+  });
+  return static_cast<WriteStatus>(status.at(0));
+}
+
+// A JPEG file cannot hold the main image of a wider or taller picture.
+TEST(SourceImageTest, LeavesOutPicturesWiderOrTallerThanAJpegHolds) {
+  const TempDir dir;
+  const struct {
+    const char* name;
+    const char* header;  // the size is read before any pixel
+    WriteStatus status;
+  } cases[] = {
+      {"widest.ppm", "P6\n65500 4\n255\n", WriteStatus::kWritten},
+      {"tallest.ppm", "P6\n4 65500\n255\n", WriteStatus::kWritten},
+      {"too wide.ppm", "P6\n65501 4\n255\n", WriteStatus::kLeftOut},
+      {"too tall.ppm", "P6\n4 65501\n255\n", WriteStatus::kLeftOut},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(dir / c.name, c.header);
+    EXPECT_EQ(OpenStatus(dir / c.name), c.status) << c.name;
+  }
+}
+
+TEST(SourceImageTest, ASourceThatCannotBeReadIsLeftOut) {
+  const TempDir dir;
+  test::WriteFile(dir / "text.jpg", "not an image at all");
+  for (const char* name : {"missing.jpg", "text.jpg", "."}) {
+    EXPECT_EQ(OpenStatus(dir / name), WriteStatus::kLeftOut) << name;
+  }
+}
+
+// Neither a source nor a new file can be opened: the render may succeed
+// once other renders let descriptors go.
+TEST(SaveScaledJpegTest, RunningOutOfDescriptorsIsAShortage) {
+  const TempDir dir;
+  test::WritePatternImage(dir / "a.png", 64, 48);
+  const SourceImage source = SourceImage::Open(dir / "a.png");
+  EXPECT_EQ(SaveStatus(source, dir / "a.jpg"), WriteStatus::kWritten);
+
+  EXPECT_EQ(StatusWithNoDescriptorLeft([&] { (void)SourceImage::Open(dir / "a.png"); }),
+            WriteStatus::kShortOfResources);
+  EXPECT_EQ(StatusWithNoDescriptorLeft([&] { SaveSmall(source, dir / "b.jpg"); }),
+            WriteStatus::kShortOfResources);
+}
+
+class SaveScaledJpegRefusedTest : public testing::TestWithParam<test::Refusal> {};
+
+// Told apart from a source that cannot be decoded, which is left out.
+TEST_P(SaveScaledJpegRefusedTest, SaysTheSystemRefusedTheFile) {
+  const test::RefusedPlace place(GetParam());
+  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  const TempDir dir;
+  test::WritePatternImage(dir / "a.png", 64, 48);
+
+  EXPECT_EQ(SaveStatus(SourceImage::Open(dir / "a.png"), place.path()), WriteStatus::kRefused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveScaledJpegRefusedTest, testing::ValuesIn(test::kRefusals),
+                         test::ByRefusal);
 
 }  // namespace
 }  // namespace album

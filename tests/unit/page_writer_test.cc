@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -230,6 +231,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, OverflowTest,
                                            Overflow{"PlaceholderChain", ChainTitleToGigabytes,
                                                     WriteTitleLine}),
                          ByCaseName);
+
+// Written, or left out by the bound; the system's refusals below.
+TEST(WritePage, SaysWhatBecameOfThePage) {
+  TempDir dir;
+  StyleSettings settings = PageStyle();
+  EXPECT_EQ(WritePage(dir / "page.htm", settings, WriteTitleLine), WriteStatus::kWritten);
+  ChainTitleToGigabytes(settings);
+  EXPECT_EQ(WritePage(dir / "page.htm", settings, WriteTitleLine), WriteStatus::kLeftOut);
+}
+
+class WritePageRefusedTest : public ::testing::TestWithParam<test::Refusal> {};
+
+TEST_P(WritePageRefusedTest, SaysTheSystemRefusedThePage) {
+  const test::RefusedPlace place(GetParam());
+  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  StyleSettings settings = PageStyle();
+  EXPECT_EQ(WritePage(place.path(), settings, WriteTitleLine), WriteStatus::kRefused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, WritePageRefusedTest, ::testing::ValuesIn(test::kRefusals),
+                         test::ByRefusal);
 
 TEST(WritePage, WritesLinesExpandedOrAsTheyStand) {
   TempDir dir;

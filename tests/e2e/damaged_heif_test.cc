@@ -1,0 +1,106 @@
+// A damaged HEIF photo comes out the same whatever was decoded before it:
+// the decoder leaves the damaged part of the picture unwritten, which must
+// hold zeros, never what an earlier photo left in reused memory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/album_run.h"
+#include "tests/support/test_support.h"
+
+namespace album::test {
+namespace {
+
+constexpr Rgb kMagenta{255, 0, 255};
+constexpr const char* kDamaged = "damaged.heif";
+
+// A small corpus HEIF with a few bytes of its picture data changed.
+std::string DamagedHeif(const std::string& original) {
+  std::string bytes = ReadFile(original);
+  const std::size_t data = bytes.find("mdat");
+  constexpr std::size_t kFirst = 1000;
+  constexpr std::size_t kStep = 1500;
+  constexpr int kDamages = 10;
+  for (int k = 0; k < kDamages; ++k) bytes.at(data + kFirst + k * kStep) ^= 0x5a;
+  return bytes;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator is not the C library's, whose zeroing the
+// programs turn on; the runs' sanitizer is told to hand out zeros itself.
+class ZeroedSanitizerAllocations {
+ public:
+  ZeroedSanitizerAllocations() {
+    if (const char* options = getenv(kName)) before_ = options;
+    const std::string zeroed = "malloc_fill_byte=0:max_malloc_fill_size=2147483647";
+    setenv(kName, before_ ? (*before_ + ":" + zeroed).c_str() : zeroed.c_str(), 1);
+  }
+  ~ZeroedSanitizerAllocations() {
+    if (before_) {
+      setenv(kName, before_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ZeroedSanitizerAllocations(const ZeroedSanitizerAllocations&) = delete;
+  ZeroedSanitizerAllocations& operator=(const ZeroedSanitizerAllocations&) = delete;
+
+ private:
+  static constexpr const char* kName = "ASAN_OPTIONS";
+  std::optional<std::string> before_;
+};
+#else
+struct ZeroedSanitizerAllocations {};
+#endif
+
+class DamagedHeifTest : public testing::Test {
+ protected:
+  // Writes the sources the runs share: the damaged photo and the magenta
+  // pictures.
+  void WriteSources(const std::string& original) const {
+    std::filesystem::create_directories(dir_ / "images");
+    WriteFile(dir_ / "images/" + kDamaged, DamagedHeif(original));
+    WriteSolidImage(dir_ / "images/small.jpg", 640, 480, kMagenta.r, kMagenta.g, kMagenta.b);
+    WriteSolidImage(dir_ / "images/large.jpg", 3000, 2000, kMagenta.r, kMagenta.g, kMagenta.b);
+  }
+
+  // The main image of the damaged photo, rendered by stripalbum on one
+  // processor after the photos `before`, whose memory the decoder gets
+  // again.
+  std::string MainImageAfter(const std::vector<std::string>& before) {
+    const AlbumRun run("stripalbum", dir_ / "config.xml",
+                       dir_ / ("album" + std::to_string(runs_++)));
+    TestConfig config{.title = "Trip", .desc = "", .photos = {}, .style = DefaultStyle()};
+    for (const std::string& photo : before) config.photos.push_back({"Before", photo});
+    config.photos.push_back({"Damaged", kDamaged});
+    EXPECT_EQ(run.RunOnOneProcessor(config), 0);
+    return ReadFile(run.AlbumPath("images/" + std::to_string(before.size()) + ".jpg"));
+  }
+
+ private:
+  TempDir dir_;
+  int runs_ = 0;
+};
+
+TEST_F(DamagedHeifTest, ComesOutAsAloneAfterOtherPhotos) {
+  const std::string original = CorpusPhoto("samplefilehub.heif");
+  if (original.empty()) GTEST_SKIP() << "no photo corpus";
+  [[maybe_unused]] const ZeroedSanitizerAllocations zeroed;
+  WriteSources(original);
+
+  const std::string alone = MainImageAfter({});
+  ASSERT_FALSE(alone.empty()) << "the damaged photo made no main image";
+  const std::vector<std::string> befores[] = {
+      {"small.jpg"}, {"large.jpg"}, {"small.jpg", kDamaged, "small.jpg"}};
+  for (const std::vector<std::string>& before : befores) {
+    EXPECT_TRUE(MainImageAfter(before) == alone)
+        << "after " << testing::PrintToString(before) << " it differs from the photo alone";
+  }
+}
+
+}  // namespace
+}  // namespace album::test

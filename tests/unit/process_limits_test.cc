@@ -1,0 +1,144 @@
+#include "core/platform/process_limits.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/platform/unique_fd.h"
+#include "tests/support/child_values.h"
+
+namespace album {
+namespace {
+
+// Threads that wait until the object goes, started one by one.
+class WaitingThreads {
+ public:
+  WaitingThreads() = default;
+  ~WaitingThreads() {
+    {
+      const std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    ended_.notify_all();
+    for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
+  }
+  WaitingThreads(const WaitingThreads&) = delete;
+  WaitingThreads& operator=(const WaitingThreads&) = delete;
+
+  // Starts up to `most` threads, fewer when the system refuses one; how
+  // many it started.
+  int Start(int most) {
+    for (int i = 0; i < most; ++i) {
+      pthread_t thread{};
+      if (pthread_create(&thread, nullptr, Wait, this) != 0) return i;
+      threads_.push_back(thread);
+    }
+    return most;
+  }
+
+ private:
+  static void* Wait(void* self) {
+    auto& threads = *static_cast<WaitingThreads*>(self);
+    std::unique_lock lock(threads.mutex_);
+    threads.ended_.wait(lock, [&] { return threads.ending_; });
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool ending_ = false;
+  std::vector<pthread_t> threads_;
+};
+
+// Opens descriptors until the system refuses one; they close when the
+// vector goes.
+std::vector<UniqueFd> OpenEveryDescriptor() {
+  std::vector<UniqueFd> opened;
+  for (;;) {
+    UniqueFd fd(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!fd) return opened;
+    opened.push_back(std::move(fd));
+  }
+}
+
+TEST(DescriptorHeadroomTest, IsWhatTheProcessCanStillOpenUnderItsLimit) {
+  constexpr int kLimit = 64;
+  constexpr int kClosed = 3;
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    // Descriptors from whatever started the tests may stand above the
+    // limit, where they take no place below it.
+    close_range(kLimit, ~0U, 0);
+    const test::DescriptorLimit limit(kLimit);
+    const long long before = DescriptorHeadroom();
+    std::vector<UniqueFd> opened = OpenEveryDescriptor();
+    const long long openable = static_cast<long long>(opened.size());
+    const long long whenAllAreOpen = DescriptorHeadroom();
+    for (int i = 0; i < kClosed; ++i) opened.pop_back();
+    return std::vector<long long>{before, openable, whenAllAreOpen, DescriptorHeadroom()};
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  const long long before = seen[0], openable = seen[1], whenAllAreOpen = seen[2],
+                  afterClosing = seen[3];
+  EXPECT_GT(openable, kClosed);
+  EXPECT_EQ(before, openable) << "headroom against descriptors actually opened";
+  EXPECT_EQ(whenAllAreOpen, 0);
+  EXPECT_EQ(afterClosing, kClosed);
+}
+
+// RLIMIT_NPROC counts every thread of the user; a user of its own has no
+// other.
+TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  constexpr rlim_t kTasks = 24;
+  constexpr int kStartedFirst = 5;
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    const rlimit tasks{kTasks, kTasks};
+    const auto user = static_cast<uid_t>(3'000'000 + getpid());
+    if (setrlimit(RLIMIT_NPROC, &tasks) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 ||
+        setuid(user) != 0) {
+      throw std::runtime_error("cannot become another user");
+    }
+    const long long before = ThreadHeadroom();
+    WaitingThreads threads;
+    threads.Start(kStartedFirst);
+    const long long afterSome = ThreadHeadroom();
+    const long long startable = kStartedFirst + threads.Start(2 * kTasks);
+    return std::vector<long long>{before, afterSome, startable, ThreadHeadroom()};
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  const long long before = seen[0], afterSome = seen[1], startable = seen[2], whenAllRun = seen[3];
+  EXPECT_EQ(startable, static_cast<long long>(kTasks) - 1) << "the child itself is a task";
+  EXPECT_EQ(before, startable) << "headroom against threads actually started";
+  EXPECT_EQ(afterSome, before - kStartedFirst);
+  EXPECT_EQ(whenAllRun, 0);
+}
+
+// Root is not held to RLIMIT_NPROC: a low limit must not make it render
+// on one thread.
+TEST(ThreadHeadroomTest, RootIsNotHeldToTheTaskLimit) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr int kThreads = 8;
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) throw std::runtime_error("setrlimit failed");
+    WaitingThreads threads;
+    const long long started = threads.Start(kThreads);
+    return std::vector<long long>{started, ThreadHeadroom()};
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  const long long started = seen[0], headroom = seen[1];
+  EXPECT_EQ(started, kThreads);
+  EXPECT_GE(headroom, kThreads);
+}
+
+}  // namespace
+}  // namespace album
