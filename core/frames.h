@@ -44,8 +44,8 @@ constexpr FrameArrays SharedImageFrame(LineArray top8, LineArray top16) {
           .bottom16 = ImageFrame16Bottom};
 }
 
-// a + b and a - b held to the int range, so absurd configured sizes cannot
-// overflow.
+// a + b held to the int range, so absurd configured sizes cannot overflow.
+// A negative `b` subtracts.
 int SaturatingAdd(long long a, long long b);
 
 // The main-image block of a photo page, already expanded: the page writes it

@@ -49,8 +49,9 @@ class PageFile {
 };
 
 // Writes one page from template text, expanding it with the run's settings.
-// It only reads them: a page writer changes the settings it was handed, and
-// each line shows the values as they stand when it is written.
+// It only reads them and keeps no copy: the layout code that drives it
+// changes them between lines (photo values, frame sizes), and each line shows
+// the values as they stand when it is written.
 class PageWriter {
  public:
   PageWriter(PageFile& file, const StyleSettings& settings) : file_(file), settings_(settings) {}

@@ -1,5 +1,6 @@
-// Texts every layout shares: folder words, separators, the whole-line markers
-// and the placeholder names. Defined once, here.
+// Texts every layout shares: folder words, the link separator, the names of
+// the configuration vocabulary and the whole-line markers. Defined once, here.
+// (The placeholder names belong to the template engine, core/template_engine.cc.)
 #pragma once
 
 #include <string_view>
