@@ -104,7 +104,7 @@ class GalleryPage {
     values.PhotoPage =
         position < photo_count_ ? PageFileName(true, static_cast<int>(position), photo_count_) : "";
     values.PhotoTitle.clear();
-    if (position < window_.first || position >= window_.last) {
+    if (position < window_.first || position >= window_.end) {
       page_.WriteLine(texts_.empty_cell_line);
       return;
     }

@@ -16,13 +16,13 @@
 
 namespace album::gallery {
 
-// The photos [first, last) a page's thumbnail table shows: a table's worth
+// The photos [first, end) a page's thumbnail table shows: a table's worth
 // starting half a table before the current photo, held inside the album.
 // Empty when the table has no cells; its rows still count on from `first`,
 // which a negative cell count can put at the album's end.
 struct ThumbWindow {
   int first = 0;
-  int last = 0;
+  int end = 0;
 
   friend bool operator==(const ThumbWindow&, const ThumbWindow&) = default;
 };
@@ -37,8 +37,8 @@ constexpr ThumbWindow ComputeThumbWindow(int photoIndex, int photoCount, int tab
   if (tableRows <= 0 || tableColumns <= 0) {
     return {static_cast<int>(first), static_cast<int>(first)};
   }
-  const long long last = std::min(first + perPage, static_cast<long long>(photoCount));
-  return {static_cast<int>(first), static_cast<int>(last)};
+  const long long end = std::min(first + perPage, static_cast<long long>(photoCount));
+  return {static_cast<int>(first), static_cast<int>(end)};
 }
 
 // What one gallery layout writes. Frames and cells are placed as in
