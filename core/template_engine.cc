@@ -290,10 +290,12 @@ void SetPhotoIndexValues(TemplateValues& values, long long index) {
 
 std::string ApplyTextLimit(std::string_view title, int limit, int limitType) {
   if (limit <= 0 || title.size() <= static_cast<std::size_t>(limit)) return std::string(title);
-  switch (limitType) {
-    case Truncate:
+  // Every int is a value of the enum (its type is int); the ones it does not
+  // name fall to the default.
+  switch (static_cast<TextLimitType>(limitType)) {
+    case TextLimitType::kTruncate:
       return TruncateTitle(title, limit);
-    case Wrap:
+    case TextLimitType::kWrap:
       return WrapTitle(title, limit);
     default:
       return std::string(title);

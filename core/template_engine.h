@@ -39,11 +39,13 @@ std::string JoinLink(std::initializer_list<std::string_view> parts);
 void SetPhotoIndexValues(TemplateValues& values, long long index);
 
 // How a caption's photo title is shortened when it is longer than `limit`
-// bytes (and `limit` > 0). Other values of text_limit_type leave it as it is.
-enum TextLimitType { Truncate = 0, Wrap = 1 };
+// bytes (and `limit` > 0): the numbers of text_limit_type. Other values of
+// text_limit_type leave it as it is.
+enum class TextLimitType : int { kTruncate = 0, kWrap = 1 };
 
-// Shortens a caption title by the style's text limit. Cuts and "<br>" marks
-// never land inside a multi-byte UTF-8 character.
+// Shortens a caption title by the style's text limit; `limitType` is the
+// text_limit_type number as configured, any int. Cuts and "<br>" marks never
+// land inside a multi-byte UTF-8 character.
 std::string ApplyTextLimit(std::string_view title, int limit, int limitType);
 
 }  // namespace album

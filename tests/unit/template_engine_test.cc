@@ -297,6 +297,12 @@ TEST(PageFileName, NamesIndexAndPhotoPages) {
   }
 }
 
+// text_limit_type as a configuration gives it.
+constexpr int kTruncate = 0;
+constexpr int kWrap = 1;
+static_assert(kTruncate == static_cast<int>(TextLimitType::kTruncate));
+static_assert(kWrap == static_cast<int>(TextLimitType::kWrap));
+
 TEST(ApplyTextLimit, ShortensCaptionTitles) {
   struct Case {
     const char* title;
@@ -306,20 +312,20 @@ TEST(ApplyTextLimit, ShortensCaptionTitles) {
   };
   const std::vector<Case> cases = {
       // Truncate keeps limit - 3 bytes and adds the mark.
-      {"Nineteen bytes long", 10, Truncate, "Ninetee..."},
-      {"Seven c", 5, Truncate, "Se..."},
-      {"Exact", 5, Truncate, "Exact"},
-      {"Longer", 3, Truncate, "..."},
-      {"Longer", 2, Truncate, "..."},
-      {"Longer", 1, Truncate, "..."},
-      {"Longer", 0, Truncate, "Longer"},
-      {"Longer", -4, Truncate, "Longer"},
+      {"Nineteen bytes long", 10, kTruncate, "Ninetee..."},
+      {"Seven c", 5, kTruncate, "Se..."},
+      {"Exact", 5, kTruncate, "Exact"},
+      {"Longer", 3, kTruncate, "..."},
+      {"Longer", 2, kTruncate, "..."},
+      {"Longer", 1, kTruncate, "..."},
+      {"Longer", 0, kTruncate, "Longer"},
+      {"Longer", -4, kTruncate, "Longer"},
       // Wrap marks every byte position above 0 that is a multiple of the limit.
-      {"abcdefghijkl", 5, Wrap, "abcdef<br>ghijk<br>l"},
-      {"abcdefgh", 3, Wrap, "abcd<br>efg<br>h"},
-      {"abcdefghijk", 5, Wrap, "abcdef<br>ghijk<br>"},
-      {"abc", 1, Wrap, "ab<br>c<br>"},
-      {"Exact", 5, Wrap, "Exact"},
+      {"abcdefghijkl", 5, kWrap, "abcdef<br>ghijk<br>l"},
+      {"abcdefgh", 3, kWrap, "abcd<br>efg<br>h"},
+      {"abcdefghijk", 5, kWrap, "abcdef<br>ghijk<br>"},
+      {"abc", 1, kWrap, "ab<br>c<br>"},
+      {"Exact", 5, kWrap, "Exact"},
       // Any other type leaves the title whole.
       {"A long title", 4, 2, "A long title"},
       {"A long title", 4, -1, "A long title"},
@@ -339,21 +345,21 @@ TEST(ApplyTextLimit, NeverSplitsAUtf8Character) {
   };
   const std::vector<Case> cases = {
       // "é" is two bytes (3 and 4 here): a cut before byte 4 moves behind it.
-      {"Caf\xC3\xA9 au lait", 7, Truncate, "Caf\xC3\xA9..."},
-      {"Caf\xC3\xA9 au lait", 8, Truncate, "Caf\xC3\xA9..."},
-      {"Caf\xC3\xA9 au lait", 6, Truncate, "Caf..."},
+      {"Caf\xC3\xA9 au lait", 7, kTruncate, "Caf\xC3\xA9..."},
+      {"Caf\xC3\xA9 au lait", 8, kTruncate, "Caf\xC3\xA9..."},
+      {"Caf\xC3\xA9 au lait", 6, kTruncate, "Caf..."},
       // A four-byte character cut after its first byte.
-      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 4, Truncate, "\xF0\x9F\x98\x80..."},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 4, kTruncate, "\xF0\x9F\x98\x80..."},
       // Three-byte characters: marks due after bytes 4, 8 and 12 stand at the
       // ends of the characters holding them.
-      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99", 4, Wrap,
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99", 4, kWrap,
        "\xE6\x97\xA5\xE6\x9C\xAC<br>\xE8\xAA\x9E<br>\xE3\x81\xA7\xE3\x81\x99<br>"},
       // Two marks due inside one character stand together at its end.
-      {"\xC3\xA9\xC3\xA9", 1, Wrap, "\xC3\xA9<br>\xC3\xA9<br><br>"},
+      {"\xC3\xA9\xC3\xA9", 1, kWrap, "\xC3\xA9<br>\xC3\xA9<br><br>"},
       // ASCII after a multi-byte character keeps its designed positions.
       {"\xC3\xA9"
        "abcdef",
-       3, Wrap,
+       3, kWrap,
        "\xC3\xA9"
        "ab<br>cde<br>f"},
   };
@@ -367,11 +373,11 @@ TEST(ApplyTextLimit, WalksMalformedUtf8Safely) {
   // Stray continuation bytes and a lead byte without its continuation count
   // as characters of their own: nothing is lost and nothing runs past the end.
   const std::string stray = "\x80\x80\x80\x80\x80\x80\x80\x80";
-  EXPECT_EQ(ApplyTextLimit(stray, 5, Truncate), "\x80\x80...");
-  EXPECT_EQ(ApplyTextLimit(stray, 4, Wrap), "\x80\x80\x80\x80\x80<br>\x80\x80\x80");
+  EXPECT_EQ(ApplyTextLimit(stray, 5, kTruncate), "\x80\x80...");
+  EXPECT_EQ(ApplyTextLimit(stray, 4, kWrap), "\x80\x80\x80\x80\x80<br>\x80\x80\x80");
   const std::string cutShort = "ab\xE6";
-  EXPECT_EQ(ApplyTextLimit(cutShort, 2, Wrap), "ab\xE6<br>");
-  EXPECT_EQ(ApplyTextLimit("abcd\xF0\x9F", 5, Truncate), "ab...");
+  EXPECT_EQ(ApplyTextLimit(cutShort, 2, kWrap), "ab\xE6<br>");
+  EXPECT_EQ(ApplyTextLimit("abcd\xF0\x9F", 5, kTruncate), "ab...");
 }
 
 }  // namespace
