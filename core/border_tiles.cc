@@ -10,39 +10,53 @@
 namespace album {
 namespace {
 
-// A line end coordinate, named as the tile geometry names it: L the tile
-// side, K = L - 1, u = L / 2, d the gap of a double line, e = L - d - 1,
-// w = L - 4, v = L - 7, and the fixed values 0, -1, 3 and 6.
-enum Coordinate : std::uint8_t { Zero, MinusOne, Three, Six, L, K, u, d, e, w, v };
+// A line end coordinate: a fixed value, or one measured from the tile's
+// side. A frame's far lines mirror its near ones, counted back from the last
+// pixel: kFarGap stands as far in from kLast as kGap from 0, kFarThree and
+// kFarSix as 3 and 6.
+enum class Coordinate : std::uint8_t {
+  kZero,
+  kMinusOne,  // one before the first pixel
+  kThree,
+  kSix,
+  kSide,      // one past the last pixel
+  kLast,      // side - 1
+  kHalf,      // side / 2
+  kGap,       // the gap of a double line
+  kFarGap,    // side - 1 - gap
+  kFarThree,  // side - 1 - 3
+  kFarSix,    // side - 1 - 6
+};
 
 struct TileGeometry {
   int side;
-  int gap;  // d
+  int gap;
 
   int Resolve(Coordinate coordinate) const {
+    using enum Coordinate;
     switch (coordinate) {
-      case Zero:
+      case kZero:
         return 0;
-      case MinusOne:
+      case kMinusOne:
         return -1;
-      case Three:
+      case kThree:
         return 3;
-      case Six:
+      case kSix:
         return 6;
-      case L:
+      case kSide:
         return side;
-      case K:
+      case kLast:
         return side - 1;
-      case u:
+      case kHalf:
         return side / 2;
-      case d:
+      case kGap:
         return gap;
-      case e:
-        return side - gap - 1;
-      case w:
-        return side - 4;
-      case v:
-        return side - 7;
+      case kFarGap:
+        return side - 1 - gap;
+      case kFarThree:
+        return side - 1 - 3;
+      case kFarSix:
+        return side - 1 - 6;
     }
     return 0;
   }
@@ -54,77 +68,100 @@ struct TileLine {
   Coordinate x0, y0, x1, y1;
 };
 
+// The lines of each line style, tile by tile.
+namespace tile_lines {
+
+using enum Coordinate;
+
 // clang-format off
 constexpr TileLine kSingleLines[] = {
-    {0, Zero, L, Zero, Zero}, {0, Zero, Zero, L, Zero},
-    {1, Zero, Zero, L, Zero},
-    {2, K, Zero, Zero, Zero}, {2, K, Zero, K, L},
-    {3, Zero, Zero, Zero, L},
-    {4, K, Zero, K, L},
-    {5, Zero, L, Zero, Zero}, {5, Zero, K, L, K},
-    {6, Zero, K, L, K},
-    {7, K, L, K, Zero},       {7, L, K, Zero, K},
+    {0, kZero, kSide, kZero, kZero}, {0, kZero, kZero, kSide, kZero},
+    {1, kZero, kZero, kSide, kZero},
+    {2, kLast, kZero, kZero, kZero}, {2, kLast, kZero, kLast, kSide},
+    {3, kZero, kZero, kZero, kSide},
+    {4, kLast, kZero, kLast, kSide},
+    {5, kZero, kSide, kZero, kZero}, {5, kZero, kLast, kSide, kLast},
+    {6, kZero, kLast, kSide, kLast},
+    {7, kLast, kSide, kLast, kZero}, {7, kSide, kLast, kZero, kLast},
 };
 
 // The first lines of tiles 2 and 5 end at -1.
 constexpr TileLine kCornerLines[] = {
-    {0, Zero, Zero, L, Zero},     {0, Zero, Zero, Zero, L},
-    {2, K, Zero, MinusOne, Zero}, {2, K, Zero, K, L},
-    {5, Zero, K, Zero, MinusOne}, {5, Zero, K, L, K},
-    {7, L, K, Zero, K},           {7, K, L, K, Zero},
+    {0, kZero, kZero, kSide, kZero},     {0, kZero, kZero, kZero, kSide},
+    {2, kLast, kZero, kMinusOne, kZero}, {2, kLast, kZero, kLast, kSide},
+    {5, kZero, kLast, kZero, kMinusOne}, {5, kZero, kLast, kSide, kLast},
+    {7, kSide, kLast, kZero, kLast},     {7, kLast, kSide, kLast, kZero},
 };
 
 constexpr TileLine kNotchedLines[] = {
-    {0, u, Zero, L, Zero},    {0, u, Zero, u, L},    {0, Zero, u, L, u},       {0, Zero, u, Zero, L},
-    {2, K, u, Zero, u},       {2, K, u, K, L},       {2, u, Zero, Zero, Zero}, {2, u, Zero, u, L},
-    {5, Zero, u, Zero, Zero}, {5, Zero, u, L, u},    {5, u, K, u, Zero},       {5, u, K, L, K},
-    {7, u, K, u, Zero},       {7, u, K, Zero, K},    {7, K, u, K, Zero},       {7, K, u, Zero, u},
-    {8, Zero, Zero, L, Zero}, {9, Zero, Zero, L, Zero},
-    {10, Zero, Zero, Zero, L}, {12, Zero, Zero, Zero, L},
-    {11, K, Zero, K, L},      {13, K, Zero, K, L},
-    {14, Zero, K, L, K},      {15, Zero, K, L, K},
+    {0, kHalf, kZero, kSide, kZero},  {0, kHalf, kZero, kHalf, kSide},
+    {0, kZero, kHalf, kSide, kHalf},  {0, kZero, kHalf, kZero, kSide},
+    {2, kLast, kHalf, kZero, kHalf},  {2, kLast, kHalf, kLast, kSide},
+    {2, kHalf, kZero, kZero, kZero},  {2, kHalf, kZero, kHalf, kSide},
+    {5, kZero, kHalf, kZero, kZero},  {5, kZero, kHalf, kSide, kHalf},
+    {5, kHalf, kLast, kHalf, kZero},  {5, kHalf, kLast, kSide, kLast},
+    {7, kHalf, kLast, kHalf, kZero},  {7, kHalf, kLast, kZero, kLast},
+    {7, kLast, kHalf, kLast, kZero},  {7, kLast, kHalf, kZero, kHalf},
+    {8, kZero, kZero, kSide, kZero},  {9, kZero, kZero, kSide, kZero},
+    {10, kZero, kZero, kZero, kSide}, {12, kZero, kZero, kZero, kSide},
+    {11, kLast, kZero, kLast, kSide}, {13, kLast, kZero, kLast, kSide},
+    {14, kZero, kLast, kSide, kLast}, {15, kZero, kLast, kSide, kLast},
 };
 
 constexpr TileLine kDoubleLines[] = {
-    {0, Zero, Zero, Zero, L}, {0, Zero, Zero, L, Zero}, {0, d, d, d, L},    {0, d, d, L, d},
-    {1, Zero, Zero, L, Zero}, {1, Zero, d, L, d},
-    {2, K, Zero, Zero, Zero}, {2, K, Zero, K, L},       {2, Zero, d, e, d}, {2, e, d, e, L},
-    {3, Zero, Zero, Zero, L}, {3, d, Zero, d, L},
-    {4, K, Zero, K, L},       {4, e, Zero, e, L},
-    {5, Zero, L, Zero, Zero}, {5, Zero, K, L, K},       {5, d, e, d, Zero}, {5, d, e, L, e},
-    {6, Zero, K, L, K},       {6, Zero, e, L, e},
-    {7, K, L, K, Zero},       {7, L, K, Zero, K},       {7, e, e, e, Zero}, {7, e, e, Zero, e},
+    {0, kZero, kZero, kZero, kSide},       {0, kZero, kZero, kSide, kZero},
+    {0, kGap, kGap, kGap, kSide},          {0, kGap, kGap, kSide, kGap},
+    {1, kZero, kZero, kSide, kZero},       {1, kZero, kGap, kSide, kGap},
+    {2, kLast, kZero, kZero, kZero},       {2, kLast, kZero, kLast, kSide},
+    {2, kZero, kGap, kFarGap, kGap},       {2, kFarGap, kGap, kFarGap, kSide},
+    {3, kZero, kZero, kZero, kSide},       {3, kGap, kZero, kGap, kSide},
+    {4, kLast, kZero, kLast, kSide},       {4, kFarGap, kZero, kFarGap, kSide},
+    {5, kZero, kSide, kZero, kZero},       {5, kZero, kLast, kSide, kLast},
+    {5, kGap, kFarGap, kGap, kZero},       {5, kGap, kFarGap, kSide, kFarGap},
+    {6, kZero, kLast, kSide, kLast},       {6, kZero, kFarGap, kSide, kFarGap},
+    {7, kLast, kSide, kLast, kZero},       {7, kSide, kLast, kZero, kLast},
+    {7, kFarGap, kFarGap, kFarGap, kZero}, {7, kFarGap, kFarGap, kZero, kFarGap},
 };
 
 constexpr TileLine kTripleLines[] = {
-    {0, Zero, Zero, Zero, L}, {0, Zero, Zero, L, Zero}, {0, Three, Three, Three, L},
-    {0, Three, Three, L, Three}, {0, Six, Six, Six, L}, {0, Six, Six, L, Six},
-    {1, Zero, Zero, L, Zero}, {1, Zero, Three, L, Three}, {1, Zero, Six, L, Six},
-    {2, K, Zero, Zero, Zero}, {2, K, Zero, K, L}, {2, w, Three, Zero, Three}, {2, w, Three, w, L},
-    {2, v, Six, Zero, Six},   {2, v, Six, v, L},
-    {3, Zero, Zero, Zero, L}, {3, Three, Zero, Three, L}, {3, Six, Zero, Six, L},
-    {4, K, Zero, K, L},       {4, w, Zero, w, L},         {4, v, Zero, v, L},
-    {5, Zero, L, Zero, Zero}, {5, Zero, K, L, K}, {5, Three, w, Three, Zero}, {5, Three, w, L, w},
-    {5, Six, v, Six, Zero},   {5, Six, v, L, v},
-    {6, Zero, K, L, K},       {6, Zero, w, L, w},         {6, Zero, v, L, v},
-    {7, K, L, K, Zero},       {7, L, K, Zero, K},   {7, w, w, w, Zero},   {7, w, w, Zero, w},
-    {7, v, v, v, Zero},       {7, v, v, Zero, v},
+    {0, kZero, kZero, kZero, kSide},             {0, kZero, kZero, kSide, kZero},
+    {0, kThree, kThree, kThree, kSide},          {0, kThree, kThree, kSide, kThree},
+    {0, kSix, kSix, kSix, kSide},                {0, kSix, kSix, kSide, kSix},
+    {1, kZero, kZero, kSide, kZero},             {1, kZero, kThree, kSide, kThree},
+    {1, kZero, kSix, kSide, kSix},
+    {2, kLast, kZero, kZero, kZero},             {2, kLast, kZero, kLast, kSide},
+    {2, kFarThree, kThree, kZero, kThree},       {2, kFarThree, kThree, kFarThree, kSide},
+    {2, kFarSix, kSix, kZero, kSix},             {2, kFarSix, kSix, kFarSix, kSide},
+    {3, kZero, kZero, kZero, kSide},             {3, kThree, kZero, kThree, kSide},
+    {3, kSix, kZero, kSix, kSide},
+    {4, kLast, kZero, kLast, kSide},             {4, kFarThree, kZero, kFarThree, kSide},
+    {4, kFarSix, kZero, kFarSix, kSide},
+    {5, kZero, kSide, kZero, kZero},             {5, kZero, kLast, kSide, kLast},
+    {5, kThree, kFarThree, kThree, kZero},       {5, kThree, kFarThree, kSide, kFarThree},
+    {5, kSix, kFarSix, kSix, kZero},             {5, kSix, kFarSix, kSide, kFarSix},
+    {6, kZero, kLast, kSide, kLast},             {6, kZero, kFarThree, kSide, kFarThree},
+    {6, kZero, kFarSix, kSide, kFarSix},
+    {7, kLast, kSide, kLast, kZero},             {7, kSide, kLast, kZero, kLast},
+    {7, kFarThree, kFarThree, kFarThree, kZero}, {7, kFarThree, kFarThree, kZero, kFarThree},
+    {7, kFarSix, kFarSix, kFarSix, kZero},       {7, kFarSix, kFarSix, kZero, kFarSix},
 };
 // clang-format on
+
+}  // namespace tile_lines
 
 std::span<const TileLine> LinesOfStyle(FrameStyle style) {
   switch (style.code()) {
     case FrameStyle::kSingleLine:
-      return kSingleLines;
+      return tile_lines::kSingleLines;
     case FrameStyle::kCornerLines:
-      return kCornerLines;
+      return tile_lines::kCornerLines;
     case FrameStyle::kNotchedCorners:
-      return kNotchedLines;
+      return tile_lines::kNotchedLines;
     case FrameStyle::kDoubleLine:
     case FrameStyle::kWideDoubleLine:
-      return kDoubleLines;
+      return tile_lines::kDoubleLines;
     case FrameStyle::kTripleLine:
-      return kTripleLines;
+      return tile_lines::kTripleLines;
     default:
       return {};
   }
