@@ -48,7 +48,7 @@ struct PageState {
 
 // The search for a marker's text; expanded lines may hold a long title.
 const TextSearch& MarkerSearch(Marker marker) {
-  static const std::vector<TextSearch> searches = [] {
+  static const std::vector<TextSearch> kSearches = [] {
     // Markers count from 0, HeaderPhotoTitle last.
     constexpr int kMarkerCount = static_cast<int>(Marker::HeaderPhotoTitle) + 1;
     std::vector<TextSearch> built;
@@ -56,7 +56,7 @@ const TextSearch& MarkerSearch(Marker marker) {
     for (int m = 0; m < kMarkerCount; ++m) built.emplace_back(MarkerText(static_cast<Marker>(m)));
     return built;
   }();
-  return searches[static_cast<std::size_t>(marker)];
+  return kSearches[static_cast<std::size_t>(marker)];
 }
 
 }  // namespace

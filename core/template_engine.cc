@@ -112,13 +112,13 @@ constexpr std::array<Placeholder, 30> kPlaceholders = {{
 
 // The searches for the placeholder names, in the table's order.
 const std::vector<TextSearch>& PlaceholderSearches() {
-  static const std::vector<TextSearch> searches = [] {
+  static const std::vector<TextSearch> kSearches = [] {
     std::vector<TextSearch> built;
     built.reserve(kPlaceholders.size());
     for (const Placeholder& placeholder : kPlaceholders) built.emplace_back(placeholder.name);
     return built;
   }();
-  return searches;
+  return kSearches;
 }
 
 bool IsContinuationByte(char byte) {

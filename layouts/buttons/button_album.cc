@@ -8,13 +8,13 @@
 namespace album::buttons {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails) {
-  static constexpr IndexAlbumLayout Layout = {
+  static constexpr IndexAlbumLayout kLayout = {
       .write_navigation_images = WriteNavigationImages,
       .write_photo_page = WritePhotoPage,
       .write_index_page = WriteIndexPage,
       .navigation_image_names = kNavigationImageNames,
   };
-  return GenerateIndexAlbum(builder, outputPath, makeThumbnails, Layout);
+  return GenerateIndexAlbum(builder, outputPath, makeThumbnails, kLayout);
 }
 
 }  // namespace album::buttons

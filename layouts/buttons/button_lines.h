@@ -91,22 +91,22 @@ inline constexpr std::string_view IndexLinkLine =
 
 // The middle cell of an index page (HomeLinkLine): the configured home
 // address between its head and its tail.
-inline constexpr std::string_view HomeLinkLineHead = R"(<td width="32"><a href=")";
-inline constexpr std::string_view HomeLinkLineTail =
+inline constexpr std::string_view kHomeLinkLineHead = R"(<td width="32"><a href=")";
+inline constexpr std::string_view kHomeLinkLineTail =
     R"("><img src="advanced/index.jpg" alt="Home" border="0"></a></td>)";
 
 // A button cell: head, page name, joint, button prefix, tail; "%d" is the
 // cell width. Each cell stands on a line of its own, after the indent.
-inline constexpr int NavCellWidth = 32;
-inline constexpr std::string_view NavCellIndent = R"(    )";
-inline constexpr std::string_view NavButtonCellHead = R"(<td width="%d"><a href=")";
-inline constexpr std::string_view NavButtonCellJoint = R"("><img src=")";
-inline constexpr std::string_view NavFirstTail = R"(first.jpg" alt="First" border="0"></a></td>)";
-inline constexpr std::string_view NavPreviousTail =
+inline constexpr int kNavCellWidth = 32;
+inline constexpr std::string_view kNavCellIndent = R"(    )";
+inline constexpr std::string_view kNavButtonCellHead = R"(<td width="%d"><a href=")";
+inline constexpr std::string_view kNavButtonCellJoint = R"("><img src=")";
+inline constexpr std::string_view kNavFirstTail = R"(first.jpg" alt="First" border="0"></a></td>)";
+inline constexpr std::string_view kNavPreviousTail =
     R"(previous.jpg" alt="Previous" border="0"></a></td>)";
-inline constexpr std::string_view NavNextTail = R"(next.jpg" alt="Next" border="0"></a></td>)";
+inline constexpr std::string_view kNavNextTail = R"(next.jpg" alt="Next" border="0"></a></td>)";
 // Announced as "Last": a screen reader must not call two buttons "Next".
-inline constexpr std::string_view NavLastTail = R"(last.jpg" alt="Last" border="0"></a></td>)";
+inline constexpr std::string_view kNavLastTail = R"(last.jpg" alt="Last" border="0"></a></td>)";
 // Stands for a page that does not exist.
 inline constexpr std::string_view NavBlankCell = R"(<td width="%d">&nbsp;</td>)";
 
@@ -194,13 +194,13 @@ inline constexpr ButtonPageTexts kPageTexts = {
                      .photo_title = HeaderPhotoTitleLine},
     .navigation = {.row_open_line = NavRowOpenLine,
                    .row_close_line = NavRowCloseLine,
-                   .cell_indent = NavCellIndent,
-                   .cell_head = NavButtonCellHead,
-                   .cell_joint = NavButtonCellJoint,
-                   .first_tail = NavFirstTail,
-                   .previous_tail = NavPreviousTail,
-                   .next_tail = NavNextTail,
-                   .last_tail = NavLastTail,
+                   .cell_indent = kNavCellIndent,
+                   .cell_head = kNavButtonCellHead,
+                   .cell_joint = kNavButtonCellJoint,
+                   .first_tail = kNavFirstTail,
+                   .previous_tail = kNavPreviousTail,
+                   .next_tail = kNavNextTail,
+                   .last_tail = kNavLastTail,
                    .blank_cell = NavBlankCell},
     .photo_page_template = PhotoPageTemplate,
     .index_link_line = IndexLinkLine,
@@ -208,8 +208,8 @@ inline constexpr ButtonPageTexts kPageTexts = {
     .framed_image_cell = FramedImageCell,
     .image_frames = SharedImageFrame(ImageFrame8Top, ImageFrame16Top),
     .index_page_template = IndexPageTemplate,
-    .home_link_head = HomeLinkLineHead,
-    .home_link_tail = HomeLinkLineTail,
+    .home_link_head = kHomeLinkLineHead,
+    .home_link_tail = kHomeLinkLineTail,
     .row_open_line = ThumbRowOpenLine,
     .row_close_line = ThumbRowCloseLine,
     .empty_cell_line = ThumbEmptyCellLine,

@@ -10,24 +10,24 @@
 
 namespace album::buttons {
 
-inline constexpr int ButtonSide = 32;
+inline constexpr int kButtonSide = 32;
 
-inline constexpr std::uint8_t GlyphPixel = 0x00;
-inline constexpr std::uint8_t InsidePixel = 0x80;
-inline constexpr std::uint8_t OutsidePixel = 0xFF;
+inline constexpr std::uint8_t kGlyphPixel = 0x00;
+inline constexpr std::uint8_t kInsidePixel = 0x80;
+inline constexpr std::uint8_t kOutsidePixel = 0xFF;
 
 // 32 rows of 32 bytes, top row first.
-using ButtonMask = std::array<std::uint8_t, ButtonSide * ButtonSide>;
+using ButtonMask = std::array<std::uint8_t, kButtonSide * kButtonSide>;
 
-consteval ButtonMask MaskFromPicture(const std::array<std::string_view, ButtonSide>& rows) {
+consteval ButtonMask MaskFromPicture(const std::array<std::string_view, kButtonSide>& rows) {
   ButtonMask mask{};
-  for (int row = 0; row < ButtonSide; ++row) {
-    if (rows[row].size() != ButtonSide) throw "a mask row holds 32 pixels";
-    for (int column = 0; column < ButtonSide; ++column) {
+  for (int row = 0; row < kButtonSide; ++row) {
+    if (rows[row].size() != kButtonSide) throw "a mask row holds 32 pixels";
+    for (int column = 0; column < kButtonSide; ++column) {
       const char pixel = rows[row][column];
       if (pixel != '#' && pixel != '.' && pixel != ' ') throw "unknown mask pixel";
-      mask[row * ButtonSide + column] =
-          pixel == '#' ? GlyphPixel : (pixel == '.' ? InsidePixel : OutsidePixel);
+      mask[row * kButtonSide + column] =
+          pixel == '#' ? kGlyphPixel : (pixel == '.' ? kInsidePixel : kOutsidePixel);
     }
   }
   return mask;

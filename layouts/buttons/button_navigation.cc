@@ -12,11 +12,11 @@ namespace {
 // The cell texts hold "%d" where the cell width goes.
 std::string WithCellWidth(std::string_view text) {
   std::string cell(text);
-  constexpr std::string_view WidthField = "%d";
-  for (std::size_t at = cell.find(WidthField); at != std::string::npos;
-       at = cell.find(WidthField, at)) {
-    const std::string width = std::to_string(NavCellWidth);
-    cell.replace(at, WidthField.size(), width);
+  constexpr std::string_view kWidthField = "%d";
+  for (std::size_t at = cell.find(kWidthField); at != std::string::npos;
+       at = cell.find(kWidthField, at)) {
+    const std::string width = std::to_string(kNavCellWidth);
+    cell.replace(at, kWidthField.size(), width);
     at += width.size();
   }
   return cell;

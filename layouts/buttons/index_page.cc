@@ -15,7 +15,7 @@ namespace album::buttons {
 
 namespace {
 
-constexpr std::array IndexPageMarkers = {
+constexpr std::array kIndexPageMarkers = {
     Marker::TableContent,          Marker::Navigation,
     Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
     Marker::HeaderPhotoTitle,
@@ -71,7 +71,7 @@ WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord>
   const ButtonPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
-    WriteTemplate(page, texts.index_page_template, MarkerTest::AfterExpansion, IndexPageMarkers,
+    WriteTemplate(page, texts.index_page_template, MarkerTest::AfterExpansion, kIndexPageMarkers,
                   [&](Marker marker) {
                     switch (marker) {
                       case Marker::TableContent:

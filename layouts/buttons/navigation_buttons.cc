@@ -13,7 +13,7 @@ namespace album::buttons {
 
 namespace {
 
-constexpr int ButtonQuality = 85;
+constexpr int kButtonQuality = 85;
 
 struct ButtonFile {
   std::string_view name;
@@ -51,14 +51,14 @@ bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
   const BitmapPixel glyph = OpaquePixel(settings.font_color);
   const BitmapPixel background = OpaquePixel(settings.back_color);
   // The buffer holds the rows bottom-up; SaveBitmapAsJpeg turns them upright.
-  for (int bufferRow = 0; bufferRow < ButtonSide; ++bufferRow) {
-    const int maskRow = ButtonSide - 1 - bufferRow;
-    for (int column = 0; column < ButtonSide; ++column) {
-      pixels[bufferRow * ButtonSide + column] =
-          mask[maskRow * ButtonSide + column] == GlyphPixel ? glyph : background;
+  for (int bufferRow = 0; bufferRow < kButtonSide; ++bufferRow) {
+    const int maskRow = kButtonSide - 1 - bufferRow;
+    for (int column = 0; column < kButtonSide; ++column) {
+      pixels[bufferRow * kButtonSide + column] =
+          mask[maskRow * kButtonSide + column] == kGlyphPixel ? glyph : background;
     }
   }
-  return SaveBitmapAsJpeg(path, pixels, ButtonSide, ButtonSide, ButtonQuality);
+  return SaveBitmapAsJpeg(path, pixels, kButtonSide, kButtonSide, kButtonQuality);
 }
 
 bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,

@@ -14,7 +14,7 @@ namespace album::buttons {
 
 namespace {
 
-constexpr std::array PhotoPageMarkers = {
+constexpr std::array kPhotoPageMarkers = {
     Marker::Navigation,       Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
     Marker::HeaderPhotoTitle, Marker::TableMainImage,
 };
@@ -29,7 +29,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(
-        page, texts.photo_page_template, MarkerTest::BeforeExpansion, PhotoPageMarkers,
+        page, texts.photo_page_template, MarkerTest::BeforeExpansion, kPhotoPageMarkers,
         [&](Marker marker) {
           switch (marker) {
             case Marker::Navigation:

@@ -9,7 +9,7 @@ namespace album::gallery {
 namespace {
 
 // Pages linked on each side of the current one.
-constexpr int PageNumberRadius = 4;
+constexpr int kPageNumberRadius = 4;
 
 // Tested after expansion, so a marker a value brings into a line counts too.
 constexpr std::array kMarkerOrder{
@@ -69,7 +69,7 @@ class GalleryPage {
                             {.index_pages = true,
                              .current = photo_index_,
                              .count = photo_count_,
-                             .radius = PageNumberRadius,
+                             .radius = kPageNumberRadius,
                              .with_back_link = false});
         break;
       default:

@@ -43,8 +43,8 @@ inline constexpr std::string_view FramedImageCell =
 // configured home address between its head and its tail.
 inline constexpr std::string_view NavFontOpenLine =
     R"(   <font face="%%FontName%%" size="%%FontSize4%%" color="%%FontColor%%">)";
-inline constexpr std::string_view HomeLinkLineHead = R"(   &nbsp;<a href=")";
-inline constexpr std::string_view HomeLinkLineTail = R"(">Home</a>&nbsp;)";
+inline constexpr std::string_view kHomeLinkLineHead = R"(   &nbsp;<a href=")";
+inline constexpr std::string_view kHomeLinkLineTail = R"(">Home</a>&nbsp;)";
 inline constexpr std::string_view NavFontCloseLine = R"(   </font>)";
 
 inline constexpr auto PhotoPageTemplate = std::to_array<std::string_view>({
@@ -191,8 +191,8 @@ inline constexpr gallery::GalleryPageTexts kPageTexts{
                      .collection_description = HeaderCollectionDescriptionLine,
                      .photo_title = HeaderPhotoTitleLine},
     .navigation = {.font_open_line = NavFontOpenLine,
-                   .home_link_head = HomeLinkLineHead,
-                   .home_link_tail = HomeLinkLineTail,
+                   .home_link_head = kHomeLinkLineHead,
+                   .home_link_tail = kHomeLinkLineTail,
                    .back_start = "",
                    .back_end = "",
                    .indent = R"(    )",

@@ -43,8 +43,8 @@ inline constexpr std::string_view HeaderPhotoTitleLine =
 // configured home address between its head and its tail.
 inline constexpr std::string_view NavFontOpenLine =
     R"(   <font face="%%FontName%%" size="%%FontSize4%%" color="%%FontColor%%">)";
-inline constexpr std::string_view HomeLinkLineHead = R"(   &nbsp;<a href=")";
-inline constexpr std::string_view HomeLinkLineTail = R"(">Home</a>&nbsp;)";
+inline constexpr std::string_view kHomeLinkLineHead = R"(   &nbsp;<a href=")";
+inline constexpr std::string_view kHomeLinkLineTail = R"(">Home</a>&nbsp;)";
 inline constexpr std::string_view NavFontCloseLine = R"(   </font>)";
 
 // The main image cell: alone, or inside a frame (then on a line of its own).
@@ -163,8 +163,8 @@ inline constexpr SoloPageTexts kPageTexts = {
                      .photo_title = HeaderPhotoTitleLine},
     // No link back to a collection page.
     .navigation = {.font_open_line = NavFontOpenLine,
-                   .home_link_head = HomeLinkLineHead,
-                   .home_link_tail = HomeLinkLineTail,
+                   .home_link_head = kHomeLinkLineHead,
+                   .home_link_tail = kHomeLinkLineTail,
                    .back_start = "",
                    .back_end = "",
                    .indent = R"(    )",
@@ -187,6 +187,6 @@ inline constexpr SoloPageTexts kPageTexts = {
 
 // Pages numbered on each side of the current one; those at this distance
 // show the ellipsis instead.
-inline constexpr int PageNumberRadius = 10;
+inline constexpr int kPageNumberRadius = 10;
 
 }  // namespace album::solo

@@ -40,7 +40,7 @@ void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
                           {.index_pages = true,
                            .current = photoIndex,
                            .count = photoCount,
-                           .radius = PageNumberRadius,
+                           .radius = kPageNumberRadius,
                            .with_back_link = false});
       break;
     default:

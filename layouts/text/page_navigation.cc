@@ -11,7 +11,7 @@ void WritePageNavigation(PageWriter& page, bool indexPages, int current, int cou
                       {.index_pages = indexPages,
                        .current = current,
                        .count = count,
-                       .radius = PageNumberRadius,
+                       .radius = kPageNumberRadius,
                        .with_back_link = withBackLink});
 }
 

@@ -69,8 +69,8 @@ inline constexpr std::string_view HeaderPhotoTitleLine =
 // configured home address between its head and its tail.
 inline constexpr std::string_view NavFontOpenLine =
     R"(   <font face="%%FontName%%" size="%%FontSize4%%" color="%%FontColor%%">)";
-inline constexpr std::string_view HomeLinkLineHead = R"(   &nbsp;<a href=")";
-inline constexpr std::string_view HomeLinkLineTail = R"(">Home</a>&nbsp;)";
+inline constexpr std::string_view kHomeLinkLineHead = R"(   &nbsp;<a href=")";
+inline constexpr std::string_view kHomeLinkLineTail = R"(">Home</a>&nbsp;)";
 inline constexpr std::string_view NavFontCloseLine = R"(   </font>)";
 
 // Head of the eight-tile frame around the main image; the shared
@@ -161,8 +161,8 @@ inline constexpr TextPageTexts kPageTexts = {
                      .collection_description = album::HeaderCollectionDescriptionLine,
                      .photo_title = HeaderPhotoTitleLine},
     .navigation = {.font_open_line = NavFontOpenLine,
-                   .home_link_head = HomeLinkLineHead,
-                   .home_link_tail = HomeLinkLineTail,
+                   .home_link_head = kHomeLinkLineHead,
+                   .home_link_tail = kHomeLinkLineTail,
                    .back_start = R"(&nbsp;<a href="../)",
                    .back_end = R"(">Back to collection</a>&nbsp;)",
                    .indent = R"(    )",
@@ -189,6 +189,6 @@ inline constexpr TextPageTexts kPageTexts = {
 
 // Pages numbered on each side of the current one; those at this distance
 // show the ellipsis instead.
-inline constexpr int PageNumberRadius = 10;
+inline constexpr int kPageNumberRadius = 10;
 
 }  // namespace album::text

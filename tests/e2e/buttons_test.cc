@@ -219,10 +219,10 @@ int PixelsOffTheMask(const Pixels& image, const buttons::ButtonMask& mask) {
     return dr * dr + dg * dg + db * db;
   };
   int off = 0;
-  for (int y = 0; y < buttons::ButtonSide; ++y) {
-    for (int x = 0; x < buttons::ButtonSide; ++x) {
+  for (int y = 0; y < buttons::kButtonSide; ++y) {
+    for (int x = 0; x < buttons::kButtonSide; ++x) {
       const bool looksLikeGlyph = distance(x, y, 255, 0, 0) < distance(x, y, 255, 255, 255);
-      off += looksLikeGlyph != (mask[y * buttons::ButtonSide + x] == buttons::GlyphPixel);
+      off += looksLikeGlyph != (mask[y * buttons::kButtonSide + x] == buttons::kGlyphPixel);
     }
   }
   return off;

@@ -31,7 +31,7 @@ using test::TempDir;
 using test::TestConfig;
 using test::WriteFile;
 
-constexpr int LoadFailedExit = 3;
+constexpr int kLoadFailedExit = 3;
 
 enum class ConfigFile { Good, NotWellFormed, Missing };
 
@@ -284,12 +284,12 @@ TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConfigurationPathTest,
-    testing::Values(SpecialPathCase{"Fifo", PathKind::Fifo, LoadFailedExit},
-                    SpecialPathCase{"Socket", PathKind::Socket, LoadFailedExit},
-                    SpecialPathCase{"DeviceNode", PathKind::DeviceNode, LoadFailedExit},
-                    SpecialPathCase{"Folder", PathKind::Folder, LoadFailedExit},
+    testing::Values(SpecialPathCase{"Fifo", PathKind::Fifo, kLoadFailedExit},
+                    SpecialPathCase{"Socket", PathKind::Socket, kLoadFailedExit},
+                    SpecialPathCase{"DeviceNode", PathKind::DeviceNode, kLoadFailedExit},
+                    SpecialPathCase{"Folder", PathKind::Folder, kLoadFailedExit},
                     SpecialPathCase{"LinkToConfiguration", PathKind::LinkToConfiguration, 0},
-                    SpecialPathCase{"LinkToFifo", PathKind::LinkToFifo, LoadFailedExit}),
+                    SpecialPathCase{"LinkToFifo", PathKind::LinkToFifo, kLoadFailedExit}),
     ByCaseName);
 
 TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {

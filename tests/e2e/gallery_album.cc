@@ -33,7 +33,7 @@ std::string RunFixtureCollection(const AlbumRun& album, const std::string& scena
 }
 
 std::string ThumbTableTokens(const std::string& page, const ThumbTableLines& table) {
-  static const std::regex thumb(R"(src="thumbs/(\d+)\.jpg")");
+  static const std::regex kThumb(R"(src="thumbs/(\d+)\.jpg")");
   std::string tokens;
   const auto add = [&tokens](const std::string& token) {
     tokens += tokens.empty() ? token : " " + token;
@@ -48,7 +48,7 @@ std::string ThumbTableTokens(const std::string& page, const ThumbTableLines& tab
       add("s");
     } else if (line == table.empty_cell) {
       add("e");
-    } else if (std::regex_search(line, match, thumb)) {
+    } else if (std::regex_search(line, match, kThumb)) {
       add(match[1]);
     }
   }

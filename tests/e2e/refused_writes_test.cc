@@ -53,7 +53,7 @@ struct Obstacle {
 };
 
 const std::vector<Obstacle>& Obstacles() {
-  static const std::vector<Obstacle> obstacles = {
+  static const std::vector<Obstacle> kObstacles = {
       {"pages is a file",
        [](const std::string& album) { WriteFile(album + "/pages", "x"); },
        kIndexPrograms,
@@ -79,7 +79,7 @@ const std::vector<Obstacle>& Obstacles() {
        AlbumPrograms(),
        {"album.xml", "images/1.jpg", "thumbs/1.jpg", "border/15.jpg"}},
   };
-  return obstacles;
+  return kObstacles;
 }
 
 struct ObstacleCase {
@@ -132,7 +132,7 @@ void PrintTo(const LeftOut& c, std::ostream* os) {
 }
 
 const std::vector<LeftOut>& LeftOutCases() {
-  static const std::vector<LeftOut> cases = {
+  static const std::vector<LeftOut> kCases = {
       {"a missing source",
        {},
        [](const AlbumRun& run) { fs::remove(run.SourcePath("a.png")); },
@@ -154,7 +154,7 @@ const std::vector<LeftOut>& LeftOutCases() {
        [](const AlbumRun&) {},
        "thumbs/0.jpg"},
   };
-  return cases;
+  return kCases;
 }
 
 class LeftOutTest : public testing::TestWithParam<std::tuple<LeftOut, std::string>> {};

@@ -12,9 +12,9 @@
 namespace album::test {
 
 const std::vector<std::string>& AlbumPrograms() {
-  static const std::vector<std::string> programs = {"buttonalbum", "textalbum", "stripalbum",
-                                                    "sidealbum", "soloalbum"};
-  return programs;
+  static const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripalbum",
+                                                     "sidealbum", "soloalbum"};
+  return kPrograms;
 }
 
 AlbumRun::AlbumRun(std::string program) : program_(std::move(program)) {
@@ -180,9 +180,9 @@ std::map<std::string, std::string> SavedStyle(const std::string& resultPath) {
   std::map<std::string, std::string> style;
   std::smatch element;
   if (!std::regex_search(result, element, std::regex("<style([^>]*)/>"))) return style;
-  static const std::regex attribute(R"re((\w+)="([^"]*)")re");
+  static const std::regex kAttribute(R"re((\w+)="([^"]*)")re");
   const std::string attributes = element[1];
-  for (std::sregex_iterator it(attributes.begin(), attributes.end(), attribute), end; it != end;
+  for (std::sregex_iterator it(attributes.begin(), attributes.end(), kAttribute), end; it != end;
        ++it) {
     style[(*it)[1]] = (*it)[2];
   }

@@ -10,14 +10,14 @@ namespace album::buttons {
 namespace {
 
 std::uint8_t At(const ButtonMask& mask, int row, int column) {
-  return mask[row * ButtonSide + column];
+  return mask[row * kButtonSide + column];
 }
 
 ButtonMask MirrorLeftRight(const ButtonMask& mask) {
   ButtonMask mirrored{};
-  for (int row = 0; row < ButtonSide; ++row) {
-    for (int column = 0; column < ButtonSide; ++column) {
-      mirrored[row * ButtonSide + column] = At(mask, row, ButtonSide - 1 - column);
+  for (int row = 0; row < kButtonSide; ++row) {
+    for (int column = 0; column < kButtonSide; ++column) {
+      mirrored[row * kButtonSide + column] = At(mask, row, kButtonSide - 1 - column);
     }
   }
   return mirrored;
@@ -31,13 +31,13 @@ int Count(const ButtonMask& mask, std::uint8_t value) {
 // it, in rows 8 to 23, and count as inside here.
 std::uint8_t FramePixel(int row, int column) {
   const auto within = [&](int low, int high) { return column >= low && column <= high; };
-  const int r = std::min(row, ButtonSide - 1 - row);  // the frame is symmetric
-  if (r == 0) return OutsidePixel;
-  if (r == 1) return within(3, 28) ? GlyphPixel : OutsidePixel;
-  if (r == 2) return within(2, 29) ? GlyphPixel : OutsidePixel;
-  if (column == 0 || column == 31) return OutsidePixel;
-  if (r == 3) return within(1, 3) || within(28, 30) ? GlyphPixel : InsidePixel;
-  return within(1, 2) || within(29, 30) ? GlyphPixel : InsidePixel;
+  const int r = std::min(row, kButtonSide - 1 - row);  // the frame is symmetric
+  if (r == 0) return kOutsidePixel;
+  if (r == 1) return within(3, 28) ? kGlyphPixel : kOutsidePixel;
+  if (r == 2) return within(2, 29) ? kGlyphPixel : kOutsidePixel;
+  if (column == 0 || column == 31) return kOutsidePixel;
+  if (r == 3) return within(1, 3) || within(28, 30) ? kGlyphPixel : kInsidePixel;
+  return within(1, 2) || within(29, 30) ? kGlyphPixel : kInsidePixel;
 }
 
 struct MaskCase {
@@ -56,17 +56,18 @@ const MaskCase kMasks[] = {
 TEST(ButtonMasks, EachHasTheFrameItsGlyphCountAndItsSymmetry) {
   for (const MaskCase& c : kMasks) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Count(c.mask, GlyphPixel), c.glyph_pixels);
-    EXPECT_EQ(Count(c.mask, OutsidePixel), 136);
-    EXPECT_EQ(Count(c.mask, GlyphPixel) + Count(c.mask, InsidePixel) + Count(c.mask, OutsidePixel),
-              ButtonSide * ButtonSide);
+    EXPECT_EQ(Count(c.mask, kGlyphPixel), c.glyph_pixels);
+    EXPECT_EQ(Count(c.mask, kOutsidePixel), 136);
+    EXPECT_EQ(
+        Count(c.mask, kGlyphPixel) + Count(c.mask, kInsidePixel) + Count(c.mask, kOutsidePixel),
+        kButtonSide * kButtonSide);
 
     int framePixels = 0;
-    for (int row = 0; row < ButtonSide; ++row) {
-      for (int column = 0; column < ButtonSide; ++column) {
+    for (int row = 0; row < kButtonSide; ++row) {
+      for (int column = 0; column < kButtonSide; ++column) {
         const std::uint8_t frame = FramePixel(row, column);
-        framePixels += frame == GlyphPixel;
-        const bool symbolCell = frame == InsidePixel && At(c.mask, row, column) == GlyphPixel;
+        framePixels += frame == kGlyphPixel;
+        const bool symbolCell = frame == kInsidePixel && At(c.mask, row, column) == kGlyphPixel;
         if (symbolCell) {
           EXPECT_TRUE(row >= 8 && row <= 23) << "symbol cell at row " << row;
         } else {
@@ -77,9 +78,9 @@ TEST(ButtonMasks, EachHasTheFrameItsGlyphCountAndItsSymmetry) {
     EXPECT_EQ(framePixels, 216);
 
     bool symmetric = true;
-    for (int row = 0; row < ButtonSide / 2; ++row) {
-      for (int column = 0; column < ButtonSide; ++column) {
-        symmetric &= At(c.mask, row, column) == At(c.mask, ButtonSide - 1 - row, column);
+    for (int row = 0; row < kButtonSide / 2; ++row) {
+      for (int column = 0; column < kButtonSide; ++column) {
+        symmetric &= At(c.mask, row, column) == At(c.mask, kButtonSide - 1 - row, column);
       }
     }
     EXPECT_EQ(symmetric, c.symmetric_top_to_bottom);
