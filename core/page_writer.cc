@@ -49,8 +49,8 @@ struct PageState {
 // The search for a marker's text; expanded lines may hold a long title.
 const TextSearch& MarkerSearch(Marker marker) {
   static const std::vector<TextSearch> kSearches = [] {
-    // Markers count from 0, HeaderPhotoTitle last.
-    constexpr int kMarkerCount = static_cast<int>(Marker::HeaderPhotoTitle) + 1;
+    // Markers count from 0, kHeaderPhotoTitle last.
+    constexpr int kMarkerCount = static_cast<int>(Marker::kHeaderPhotoTitle) + 1;
     std::vector<TextSearch> built;
     built.reserve(kMarkerCount);
     for (int m = 0; m < kMarkerCount; ++m) built.emplace_back(MarkerText(static_cast<Marker>(m)));
@@ -171,7 +171,7 @@ std::optional<Marker> FindMarker(std::string_view text, std::span<const Marker> 
 void WriteTemplate(PageWriter& page, LineArray pageTemplate, MarkerTest test,
                    std::span<const Marker> order, const std::function<void(Marker)>& onMarker) {
   for (const std::string_view line : pageTemplate) {
-    if (test == MarkerTest::BeforeExpansion) {
+    if (test == MarkerTest::kBeforeExpansion) {
       if (const std::optional<Marker> marker = FindMarker(line, order)) {
         onMarker(*marker);
       } else {
@@ -197,18 +197,18 @@ void WriteHeaderLine(PageWriter& page, bool shown, std::string_view line) {
 bool WriteHeaderMarker(PageWriter& page, const StyleSettings& settings, Marker marker,
                        const HeaderLines& lines) {
   switch (marker) {
-    case Marker::HeaderCollectionTitle:
+    case Marker::kHeaderCollectionTitle:
       WriteHeaderLine(page, !settings.collection_title.empty(), lines.collection_title);
       return true;
-    case Marker::HeaderCollectionDescription:
+    case Marker::kHeaderCollectionDescription:
       WriteHeaderLine(page, !settings.collection_desc.empty(), lines.collection_description);
       return true;
-    case Marker::HeaderPhotoTitle:
+    case Marker::kHeaderPhotoTitle:
       WriteHeaderLine(page, !settings.values.PhotoTitle.empty(), lines.photo_title);
       return true;
-    case Marker::Navigation:
-    case Marker::TableContent:
-    case Marker::TableMainImage:
+    case Marker::kNavigation:
+    case Marker::kTableContent:
+    case Marker::kTableMainImage:
       return false;
   }
   return false;

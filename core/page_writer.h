@@ -87,7 +87,7 @@ std::optional<Marker> FindMarker(std::string_view text, std::span<const Marker> 
 
 // Whether a page template's lines are tested for markers as stored or after
 // their placeholders are expanded (a marker brought in by a value then counts).
-enum class MarkerTest { BeforeExpansion, AfterExpansion };
+enum class MarkerTest { kBeforeExpansion, kAfterExpansion };
 
 // Walks a page template. A line holding a marker of `order` is not written:
 // `onMarker` writes its block (or nothing). Every other line is expanded and

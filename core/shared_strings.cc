@@ -4,17 +4,17 @@ namespace album {
 
 std::string_view MarkerText(Marker marker) {
   switch (marker) {
-    case Marker::Navigation:
+    case Marker::kNavigation:
       return "%%Navigation%%";
-    case Marker::TableContent:
+    case Marker::kTableContent:
       return "%%TableContent%%";
-    case Marker::TableMainImage:
+    case Marker::kTableMainImage:
       return "%%TableMainImage%%";
-    case Marker::HeaderCollectionTitle:
+    case Marker::kHeaderCollectionTitle:
       return "%%HeaderCollectionTitle%%";
-    case Marker::HeaderCollectionDescription:
+    case Marker::kHeaderCollectionDescription:
       return "%%HeaderCollectionDescription%%";
-    case Marker::HeaderPhotoTitle:
+    case Marker::kHeaderPhotoTitle:
       return "%%HeaderPhotoTitle%%";
   }
   return {};

@@ -28,12 +28,12 @@ inline constexpr std::string_view kPathAttribute = "path";
 
 // Whole-line markers: a template line holding one is replaced by a block.
 enum class Marker {
-  Navigation,
-  TableContent,
-  TableMainImage,
-  HeaderCollectionTitle,
-  HeaderCollectionDescription,
-  HeaderPhotoTitle,
+  kNavigation,
+  kTableContent,
+  kTableMainImage,
+  kHeaderCollectionTitle,
+  kHeaderCollectionDescription,
+  kHeaderPhotoTitle,
 };
 
 std::string_view MarkerText(Marker marker);

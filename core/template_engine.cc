@@ -60,7 +60,7 @@ std::string ColourText(int colour) {
 
 // Where a placeholder's value comes from: a formatted template value, or a
 // text of the settings read at expansion time.
-enum class Source { Value, CollectionTitle, CollectionDescription, FontName };
+enum class Source { kValue, kCollectionTitle, kCollectionDescription, kFontName };
 
 struct Placeholder {
   std::string_view name;
@@ -69,7 +69,7 @@ struct Placeholder {
 };
 
 constexpr Placeholder FromValue(std::string_view name, std::string TemplateValues::*value) {
-  return {name, Source::Value, value};
+  return {name, Source::kValue, value};
 }
 constexpr Placeholder FromSettings(std::string_view name, Source source) {
   return {name, source, nullptr};
@@ -79,8 +79,8 @@ constexpr Placeholder FromSettings(std::string_view name, Source source) {
 // later placeholder, which then expands too; an earlier one stays as it is.
 constexpr std::array<Placeholder, 30> kPlaceholders = {{
     FromValue("%%BackColor%%", &TemplateValues::BackColor),
-    FromSettings("%%CollectionTitle%%", Source::CollectionTitle),
-    FromSettings("%%CollectionDescription%%", Source::CollectionDescription),
+    FromSettings("%%CollectionTitle%%", Source::kCollectionTitle),
+    FromSettings("%%CollectionDescription%%", Source::kCollectionDescription),
     FromValue("%%TableWidth%%", &TemplateValues::TableWidth),
     FromValue("%%TableHeight%%", &TemplateValues::TableHeight),
     FromValue("%%TableSpacing%%", &TemplateValues::TableSpacing),
@@ -89,7 +89,7 @@ constexpr std::array<Placeholder, 30> kPlaceholders = {{
     FromValue("%%TableBorderStyle%%", &TemplateValues::TableBorderStyle),
     FromValue("%%TableBackColor%%", &TemplateValues::TableBackColor),
     FromValue("%%TableItemBackColor%%", &TemplateValues::TableItemBackColor),
-    FromSettings("%%FontName%%", Source::FontName),
+    FromSettings("%%FontName%%", Source::kFontName),
     FromValue("%%FontColor%%", &TemplateValues::FontColor),
     FromValue("%%FontSize1%%", &TemplateValues::FontSize1),
     FromValue("%%FontSize2%%", &TemplateValues::FontSize2),
@@ -219,17 +219,17 @@ void ExpandPlaceholders(const StyleSettings& settings, std::string& line) {
     const std::size_t first = name.FindIn(line);
     if (first == std::string::npos) continue;
     switch (placeholder.source) {
-      case Source::Value:
+      case Source::kValue:
         ReplaceAll(line, first, name, settings.values.*placeholder.value);
         break;
       // The collection texts are escaped only for a line that shows them.
-      case Source::CollectionTitle:
+      case Source::kCollectionTitle:
         ReplaceAll(line, first, name, HtmlEscape(settings.collection_title));
         break;
-      case Source::CollectionDescription:
+      case Source::kCollectionDescription:
         ReplaceAll(line, first, name, HtmlEscape(settings.collection_desc));
         break;
-      case Source::FontName:
+      case Source::kFontName:
         ReplaceAll(line, first, name, settings.font_name);
         break;
     }

@@ -16,9 +16,9 @@ namespace album::buttons {
 namespace {
 
 constexpr std::array kIndexPageMarkers = {
-    Marker::TableContent,          Marker::Navigation,
-    Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle,
+    Marker::kTableContent,          Marker::kNavigation,
+    Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle,
 };
 
 struct PhotoRange {
@@ -71,13 +71,13 @@ WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord>
   const ButtonPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
-    WriteTemplate(page, texts.index_page_template, MarkerTest::AfterExpansion, kIndexPageMarkers,
+    WriteTemplate(page, texts.index_page_template, MarkerTest::kAfterExpansion, kIndexPageMarkers,
                   [&](Marker marker) {
                     switch (marker) {
-                      case Marker::TableContent:
+                      case Marker::kTableContent:
                         WriteThumbnailTable(page, settings, photos, {first, end});
                         break;
-                      case Marker::Navigation:
+                      case Marker::kNavigation:
                         ButtonNavigationRow(
                             page, texts.navigation, {true, pageIndex, pageCount}, buttonPrefix,
                             HomeLinkLine(texts.home_link_head, texts.home_link_tail));

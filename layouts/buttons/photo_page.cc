@@ -15,8 +15,8 @@ namespace album::buttons {
 namespace {
 
 constexpr std::array kPhotoPageMarkers = {
-    Marker::Navigation,       Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle, Marker::TableMainImage,
+    Marker::kNavigation,       Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle, Marker::kTableMainImage,
 };
 
 }  // namespace
@@ -29,14 +29,14 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(
-        page, texts.photo_page_template, MarkerTest::BeforeExpansion, kPhotoPageMarkers,
+        page, texts.photo_page_template, MarkerTest::kBeforeExpansion, kPhotoPageMarkers,
         [&](Marker marker) {
           switch (marker) {
-            case Marker::Navigation:
+            case Marker::kNavigation:
               ButtonNavigationRow(page, texts.navigation, {false, photoIndex, photoCount},
                                   buttonPrefix, texts.index_link_line);
               break;
-            case Marker::TableMainImage:
+            case Marker::kTableMainImage:
               page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
                                             texts.plain_image_cell, texts.framed_image_cell));
               break;

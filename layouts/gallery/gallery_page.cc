@@ -13,12 +13,12 @@ constexpr int kPageNumberRadius = 4;
 
 // Tested after expansion, so a marker a value brings into a line counts too.
 constexpr std::array kMarkerOrder{
-    Marker::TableContent,
-    Marker::TableMainImage,
-    Marker::Navigation,
-    Marker::HeaderCollectionTitle,
-    Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle,
+    Marker::kTableContent,
+    Marker::kTableMainImage,
+    Marker::kNavigation,
+    Marker::kHeaderCollectionTitle,
+    Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle,
 };
 
 // folder/N.jpg, relative to the album root where every page lies.
@@ -41,7 +41,7 @@ class GalleryPage {
 
   void Write() {
     SetCurrentPhotoValues();
-    WriteTemplate(page_, texts_.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
+    WriteTemplate(page_, texts_.page_template, MarkerTest::kAfterExpansion, kMarkerOrder,
                   [this](Marker marker) { WriteMarkerBlock(marker); });
   }
 
@@ -55,16 +55,16 @@ class GalleryPage {
 
   void WriteMarkerBlock(Marker marker) {
     switch (marker) {
-      case Marker::TableContent:
+      case Marker::kTableContent:
         WriteThumbnailTable();
         SetCurrentPhotoValues();
         break;
-      case Marker::TableMainImage:
+      case Marker::kTableMainImage:
         page_.WriteLine(MainImageBlock(settings_, photos_[photo_index_], photo_count_,
                                        texts_.image_frames, texts_.plain_image_cell,
                                        texts_.framed_image_cell));
         break;
-      case Marker::Navigation:
+      case Marker::kNavigation:
         WriteTextNavigation(page_, texts_.navigation,
                             {.index_pages = true,
                              .current = photo_index_,

@@ -15,9 +15,9 @@ namespace {
 // Lines are tested after expansion, so a marker brought in by a value (a
 // photo title, say) counts as well.
 constexpr std::array kMarkerOrder = {
-    Marker::TableMainImage,        Marker::Navigation,
-    Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle,
+    Marker::kTableMainImage,        Marker::kNavigation,
+    Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle,
 };
 
 void SetPhotoValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
@@ -31,11 +31,11 @@ void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
                       const PhotoRecord& photo, int photoIndex, int photoCount) {
   const SoloPageTexts& texts = kPageTexts;
   switch (marker) {
-    case Marker::TableMainImage:
+    case Marker::kTableMainImage:
       page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
                                     texts.plain_image_cell, texts.framed_image_cell));
       break;
-    case Marker::Navigation:
+    case Marker::kNavigation:
       WriteTextNavigation(page, texts.navigation,
                           {.index_pages = true,
                            .current = photoIndex,
@@ -54,7 +54,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
                            const std::string& pagePath, int photoIndex, int photoCount) {
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoValues(settings.values, photoIndex, photo);
-    WriteTemplate(page, kPageTexts.page_template, MarkerTest::AfterExpansion, kMarkerOrder,
+    WriteTemplate(page, kPageTexts.page_template, MarkerTest::kAfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     WriteMarkerBlock(page, settings, marker, photo, photoIndex, photoCount);
                   });

@@ -16,9 +16,9 @@ namespace {
 
 // The index page tests its lines after expansion, in this order.
 constexpr std::array kMarkerOrder = {
-    Marker::TableContent,          Marker::Navigation,
-    Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle,
+    Marker::kTableContent,          Marker::kNavigation,
+    Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle,
 };
 
 // The cell of photo `g`, expanded, with its caption.
@@ -66,13 +66,13 @@ WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord>
                            const std::string& pagePath, int first, int /*end*/, int pageIndex,
                            int pageCount) {
   return WritePage(pagePath, settings, [&](PageWriter& page) {
-    WriteTemplate(page, kPageTexts.index_page_template, MarkerTest::AfterExpansion, kMarkerOrder,
+    WriteTemplate(page, kPageTexts.index_page_template, MarkerTest::kAfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {
-                      case Marker::TableContent:
+                      case Marker::kTableContent:
                         WriteThumbnailTable(page, settings, photos, first);
                         break;
-                      case Marker::Navigation:
+                      case Marker::kNavigation:
                         WritePageNavigation(page, true, pageIndex, pageCount, false);
                         break;
                       default:

@@ -14,8 +14,8 @@ namespace {
 
 // The photo page tests its template lines before expansion, in this order.
 constexpr std::array kMarkerOrder = {
-    Marker::Navigation,       Marker::HeaderCollectionTitle, Marker::HeaderCollectionDescription,
-    Marker::HeaderPhotoTitle, Marker::TableMainImage,
+    Marker::kNavigation,       Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
+    Marker::kHeaderPhotoTitle, Marker::kTableMainImage,
 };
 
 }  // namespace
@@ -27,13 +27,13 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
     SetPhotoPageValues(settings.values, photoIndex, photo);
 
     WriteTemplate(
-        page, texts.photo_page_template, MarkerTest::BeforeExpansion, kMarkerOrder,
+        page, texts.photo_page_template, MarkerTest::kBeforeExpansion, kMarkerOrder,
         [&](Marker marker) {
           switch (marker) {
-            case Marker::Navigation:
+            case Marker::kNavigation:
               WritePageNavigation(page, false, photoIndex, photoCount, true);
               break;
-            case Marker::TableMainImage:
+            case Marker::kTableMainImage:
               page.WriteLine(MainImageBlock(settings, photo, photoCount, texts.image_frames,
                                             texts.plain_image_cell, texts.framed_image_cell));
               break;

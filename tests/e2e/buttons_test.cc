@@ -304,7 +304,7 @@ TEST(ButtonAlbum, WithoutTheThumbnailArgumentThumbsStaysEmptyAndFramesShowSizeZe
   const ButtonAlbum album;
   ASSERT_EQ(album.Run({"Coast", "", Photos(2),
                        DefaultStyleWith({{"thumb_style", "1"}, {"thumb_border_size", "5"}})},
-                      Thumbnails::NotAsked),
+                      Thumbnails::kNotAsked),
             0);
   EXPECT_TRUE(ListFolder(album.AlbumPath("thumbs")).empty());
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(2, ".jpg"));

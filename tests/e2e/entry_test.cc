@@ -33,7 +33,7 @@ using test::WriteFile;
 
 constexpr int kLoadFailedExit = 3;
 
-enum class ConfigFile { Good, NotWellFormed, Missing };
+enum class ConfigFile { kGood, kNotWellFormed, kMissing };
 
 struct RunCase {
   std::string name;
@@ -65,16 +65,16 @@ TEST_P(EntryRunTest, ExitCodesAndTheDeletionOfTheConfiguration) {
   std::filesystem::create_directory(dir / "my albums");
   const std::string config = dir / "my albums/cfg.xml";
   const std::string output = dir / "album.xml";
-  if (c.config == ConfigFile::Good) {
+  if (c.config == ConfigFile::kGood) {
     WriteFile(config, TestConfig{"Trip", "Days", {{"One", "1.jpg"}}, test::DefaultStyle()}.ToXml());
-  } else if (c.config == ConfigFile::NotWellFormed) {
+  } else if (c.config == ConfigFile::kNotWellFormed) {
     WriteFile(config, "<collection><style/>");
   }
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(Substitute(arg, config, output));
 
   EXPECT_EQ(RunProgram(ProgramPath("stubalbum"), args), c.exitCode) << c.name;
-  EXPECT_EQ(FileExists(config), c.config != ConfigFile::Missing && !c.configDeleted) << c.name;
+  EXPECT_EQ(FileExists(config), c.config != ConfigFile::kMissing && !c.configDeleted) << c.name;
   EXPECT_EQ(FileExists(output), c.resultWritten) << c.name;
   EXPECT_EQ(FileExists(dir / "thumbs"), c.thumbsMade) << c.name;
   if (!c.configDeleted && !c.resultWritten && !c.thumbsMade) {
@@ -95,101 +95,101 @@ std::string TokenOneCharacterShorter() {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, EntryRunTest,
-    testing::Values(RunCase{"no arguments", {}, ConfigFile::Good, 1, false, false, false},
+    testing::Values(RunCase{"no arguments", {}, ConfigFile::kGood, 1, false, false, false},
                     RunCase{"token and configuration only",
                             {"{token}", "{config}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             1,
                             false,
                             false,
                             false},
                     RunCase{"an empty argument yields no segment",
                             {"{token}", "", "{config}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             1,
                             false,
                             false,
                             false},
                     RunCase{"three arguments",
                             {"{token}", "{config}", "{output}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             false},
                     RunCase{"an empty fourth argument asks for nothing",
                             {"{token}", "{config}", "{output}", ""},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             false},
                     RunCase{"a fourth argument asks for thumbnails",
                             {"{token}", "{config}", "{output}", "0"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             true},
                     RunCase{"a fifth argument is ignored",
                             {"{token}", "{config}", "{output}", "no", "x"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             true},
                     RunCase{"blanks around the token",
                             {" {token}\t", "{config}", "{output}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             false},
                     RunCase{"a quote inside an argument splits it",
                             {"{token}\"{config}", "{output}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             0,
                             true,
                             true,
                             false},
                     RunCase{"token in another case",
                             {LowerCaseToken(), "{config}", "{output}", "1"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             2,
                             false,
                             false,
                             false},
                     RunCase{"token one character longer",
                             {"{token}X", "{config}", "{output}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             2,
                             false,
                             false,
                             false},
                     RunCase{"token one character shorter",
                             {TokenOneCharacterShorter(), "{config}", "{output}"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             2,
                             false,
                             false,
                             false},
                     RunCase{"configuration not well-formed",
                             {"{token}", "{config}", "{output}", "1"},
-                            ConfigFile::NotWellFormed,
+                            ConfigFile::kNotWellFormed,
                             3,
                             true,
                             false,
                             false},
                     RunCase{"configuration missing",
                             {"{token}", "{config}", "{output}", "1"},
-                            ConfigFile::Missing,
+                            ConfigFile::kMissing,
                             3,
                             true,
                             false,
                             false},
                     RunCase{"result folder missing",
                             {"{token}", "{config}", "{output}/album.xml", "1"},
-                            ConfigFile::Good,
+                            ConfigFile::kGood,
                             4,
                             true,
                             false,
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EntryTest, TheResultHoldsTheLoadedCollection) {
   const test::AlbumRun run("stubalbum");
   ASSERT_EQ(run.Run({"Trip & more", "", {{"One", "a.jpg"}, {"Two", "/b.jpg"}}, {}},
-                    test::Thumbnails::NotAsked),
+                    test::Thumbnails::kNotAsked),
             0);
   const std::string result = test::ReadFile(run.ResultPath());
   EXPECT_NE(result.find("<collection title=\"Trip &amp; more\" desc=\"\">"
@@ -210,7 +210,7 @@ TEST(EntryTest, TheResultHoldsTheLoadedCollection) {
 }
 
 // What the configuration path names, besides a regular file.
-enum class PathKind { Fifo, Socket, DeviceNode, Folder, LinkToConfiguration, LinkToFifo };
+enum class PathKind { kFifo, kSocket, kDeviceNode, kFolder, kLinkToConfiguration, kLinkToFifo };
 
 struct SpecialPathCase {
   const char* name;
@@ -241,7 +241,7 @@ class ConfigurationPathTest : public testing::TestWithParam<SpecialPathCase> {};
 
 TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
   const SpecialPathCase& c = GetParam();
-  if (c.kind == PathKind::DeviceNode && geteuid() != 0) {
+  if (c.kind == PathKind::kDeviceNode && geteuid() != 0) {
     GTEST_SKIP() << "making a device node needs root";
   }
   TempDir dir;
@@ -249,24 +249,24 @@ TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
   const std::string target = dir / "target.xml";
   const std::string fifo = dir / "fifo";
   switch (c.kind) {
-    case PathKind::Fifo:
+    case PathKind::kFifo:
       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
       break;
-    case PathKind::Socket:
+    case PathKind::kSocket:
       MakeSocket(path);
       break;
-    case PathKind::DeviceNode:
+    case PathKind::kDeviceNode:
       // A node of our own with the numbers of /dev/null.
       ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
       break;
-    case PathKind::Folder:
+    case PathKind::kFolder:
       ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
       break;
-    case PathKind::LinkToConfiguration:
+    case PathKind::kLinkToConfiguration:
       WriteFile(target, TestConfig{"Trip", "", {}, test::DefaultStyle()}.ToXml());
       ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
       break;
-    case PathKind::LinkToFifo:
+    case PathKind::kLinkToFifo:
       ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
       ASSERT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
       break;
@@ -284,12 +284,12 @@ TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConfigurationPathTest,
-    testing::Values(SpecialPathCase{"Fifo", PathKind::Fifo, kLoadFailedExit},
-                    SpecialPathCase{"Socket", PathKind::Socket, kLoadFailedExit},
-                    SpecialPathCase{"DeviceNode", PathKind::DeviceNode, kLoadFailedExit},
-                    SpecialPathCase{"Folder", PathKind::Folder, kLoadFailedExit},
-                    SpecialPathCase{"LinkToConfiguration", PathKind::LinkToConfiguration, 0},
-                    SpecialPathCase{"LinkToFifo", PathKind::LinkToFifo, kLoadFailedExit}),
+    testing::Values(SpecialPathCase{"Fifo", PathKind::kFifo, kLoadFailedExit},
+                    SpecialPathCase{"Socket", PathKind::kSocket, kLoadFailedExit},
+                    SpecialPathCase{"DeviceNode", PathKind::kDeviceNode, kLoadFailedExit},
+                    SpecialPathCase{"Folder", PathKind::kFolder, kLoadFailedExit},
+                    SpecialPathCase{"LinkToConfiguration", PathKind::kLinkToConfiguration, 0},
+                    SpecialPathCase{"LinkToFifo", PathKind::kLinkToFifo, kLoadFailedExit}),
     ByCaseName);
 
 TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {
@@ -300,7 +300,7 @@ TEST(EntryTest, AConfigurationOfTwelveMegabytesLoads) {
   const std::string xml = config.ToXml();
   ASSERT_GE(xml.size(), 12'000'000u);
 
-  ASSERT_EQ(run.RunConfiguration(xml, test::Thumbnails::NotAsked), 0);
+  ASSERT_EQ(run.RunConfiguration(xml, test::Thumbnails::kNotAsked), 0);
   EXPECT_NE(test::ReadFile(run.ResultPath()).find("<photo path=\"4099\" title=\"" + title + "\"/>"),
             std::string::npos);
 }

@@ -38,7 +38,7 @@ TEST_P(GalleryPhotoCountTest, WritesOnePagePerPhotoAndEveryImage) {
   album.AddSource("a.png", 40, 30);
   // Tiles take the border's size: without one they are not written.
   ASSERT_EQ(
-      album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), Thumbnails::NotAsked),
+      album.Run(GalleryConfig(count, "a.png", {{"thumb_border_size", "4"}}), Thumbnails::kNotAsked),
       0);
 
   EXPECT_EQ(ListFolder(album.AlbumPath("")),

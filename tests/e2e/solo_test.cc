@@ -77,13 +77,13 @@ TEST_P(SoloFileSetTest, WritesImagesThumbnailsTilesPagesAndResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhotoCounts, SoloFileSetTest,
-                         testing::Values(FileSetCase{0, Thumbnails::Asked},
-                                         FileSetCase{1, Thumbnails::Asked},
-                                         FileSetCase{3, Thumbnails::NotAsked}),
+                         testing::Values(FileSetCase{0, Thumbnails::kAsked},
+                                         FileSetCase{1, Thumbnails::kAsked},
+                                         FileSetCase{3, Thumbnails::kNotAsked}),
                          [](const testing::TestParamInfo<FileSetCase>& info) {
                            return std::to_string(info.param.photos) + "Photos" +
-                                  (info.param.thumbnails == Thumbnails::Asked ? "ThumbnailsAsked"
-                                                                              : "");
+                                  (info.param.thumbnails == Thumbnails::kAsked ? "ThumbnailsAsked"
+                                                                               : "");
                          });
 
 // A source that cannot be read gets no images, but its page and its photo
@@ -95,7 +95,7 @@ TEST(SoloAlbumTest, UnreadableSourceStillGetsPageAndElement) {
   const TestConfig config =
       Collection("Trip", "Coast", {{"A", "a.png"}, {"Gone", "missing.png"}, {"C", "c.png"}});
 
-  ASSERT_EQ(run.Run(config, Thumbnails::NotAsked), 0);
+  ASSERT_EQ(run.Run(config, Thumbnails::kNotAsked), 0);
 
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
   EXPECT_EQ(ListFolder(run.AlbumPath("thumbs")), (std::vector<std::string>{"0.jpg", "2.jpg"}));
@@ -114,7 +114,7 @@ TEST(SoloAlbumTest, UnsavableResultGivesExitCodeFourAndKeepsTheAlbum) {
   fs::create_directory(run.ResultPath());
 
   EXPECT_EQ(run.Run(Collection("Trip", "Coast", {{"A", "a.png"}, {"B", "b.png"}}, kFramed),
-                    Thumbnails::NotAsked),
+                    Thumbnails::kNotAsked),
             4);
 
   EXPECT_EQ(ListFolder(run.AlbumPath("")),
@@ -162,7 +162,7 @@ TEST_P(SoloNavigationTest, PageShowsTheNavigationBlock) {
   const AlbumRun run("soloalbum");
   run.AddSource("p.png", 8, 6);
   std::vector<TestPhoto> photos(c.photos, TestPhoto{"P", "p.png"});
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos), Thumbnails::NotAsked), 0);
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", photos), Thumbnails::kNotAsked), 0);
 
   const std::vector<std::string> lines = PageLines(run.Page(IndexPageName(c.index)));
   const auto open = std::find(lines.begin(), lines.end(), kNavOpen);
@@ -222,7 +222,7 @@ TEST_P(SoloPageTest, PageMatchesHandMadePageAndStyleIsSavedAsLoaded) {
   run.AddSource("a.png", 40, 30);
   run.AddSource("b.png", 30, 40);
   const TestConfig config = Collection(c.title, c.desc, c.photos, c.style);
-  ASSERT_EQ(run.Run(config, Thumbnails::NotAsked), 0);
+  ASSERT_EQ(run.Run(config, Thumbnails::kNotAsked), 0);
 
   const std::string expected = ExpectedPage("solo/" + c.fixture);
   ASSERT_FALSE(expected.empty());
@@ -272,7 +272,7 @@ TEST_P(SoloTitleMarkerTest, MarkerInPhotoTitleReplacesTheTitleLine) {
   const TitleMarkerCase& c = GetParam();
   const AlbumRun run("soloalbum");
   run.AddSource("a.png", 40, 30);
-  ASSERT_EQ(run.Run(Collection("Trip", "Coast", {{c.photo_title, "a.png"}}), Thumbnails::NotAsked),
+  ASSERT_EQ(run.Run(Collection("Trip", "Coast", {{c.photo_title, "a.png"}}), Thumbnails::kNotAsked),
             0);
 
   const std::vector<std::string> lines = PageLines(run.Page("index.htm"));

@@ -90,7 +90,7 @@ class TextPageTest : public testing::TestWithParam<PageCase> {};
 TEST_P(TextPageTest, MatchesHandMadePages) {
   const PageCase& c = GetParam();
   const TextAlbumRun album;
-  ASSERT_EQ(album.Run(kPagePhotos, PageStyle(c.style), Thumbnails::Asked), kSuccess);
+  ASSERT_EQ(album.Run(kPagePhotos, PageStyle(c.style), Thumbnails::kAsked), kSuccess);
   for (const std::string& page : c.pages) {
     SCOPED_TRACE(page);
     const std::string fixture = page.substr(page.find('/') + 1);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextAlbumPages, MarkerTextInATitleCountsOnIndexPagesOnly) {
   TextAlbumRun album;
   album.set_title("%%Navigation%%");
-  ASSERT_EQ(album.Run({{"%%Navigation%%", 8, 6}}, PageStyle({}), Thumbnails::NotAsked), kSuccess);
+  ASSERT_EQ(album.Run({{"%%Navigation%%", 8, 6}}, PageStyle({}), Thumbnails::kNotAsked), kSuccess);
   const std::string navigationStart = "   <font face=\"Verdana\" size=\"1\" color=\"#ff0000\">\r\n";
 
   const std::string index = album.Page("index.htm");
@@ -161,29 +161,29 @@ TEST_P(TextFileSetTest, WritesTheAlbumsFiles) {
   EXPECT_EQ(ListFolder(album.AlbumPath("border")), Numbered(16, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("images")), Numbered(c.photos, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("thumbs")),
-            Numbered(c.thumbnails == Thumbnails::Asked ? c.photos : 0, ".jpg"));
+            Numbered(c.thumbnails == Thumbnails::kAsked ? c.photos : 0, ".jpg"));
   EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(c.photos, ".htm"));
   EXPECT_FALSE(FileExists(album.ConfigPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TextFileSetTest,
-    testing::Values(FileSetCase{"no photos", 0, 3, 2, Thumbnails::Asked, {}},
-                    FileSetCase{"one photo", 1, 3, 2, Thumbnails::Asked, {"index.htm"}},
-                    FileSetCase{"one full page", 6, 3, 2, Thumbnails::Asked, {"index.htm"}},
+    testing::Values(FileSetCase{"no photos", 0, 3, 2, Thumbnails::kAsked, {}},
+                    FileSetCase{"one photo", 1, 3, 2, Thumbnails::kAsked, {"index.htm"}},
+                    FileSetCase{"one full page", 6, 3, 2, Thumbnails::kAsked, {"index.htm"}},
                     FileSetCase{
-                        "a photo over", 7, 3, 2, Thumbnails::Asked, {"index-1.htm", "index.htm"}},
-                    FileSetCase{"no rows", 7, 3, 0, Thumbnails::Asked, {"index.htm"}},
-                    FileSetCase{"no columns", 7, 0, 2, Thumbnails::Asked, {"index.htm"}},
-                    FileSetCase{"no photos, no rows", 0, 3, 0, Thumbnails::Asked, {"index.htm"}},
-                    FileSetCase{"no thumbnails", 2, 3, 2, Thumbnails::NotAsked, {"index.htm"}}),
+                        "a photo over", 7, 3, 2, Thumbnails::kAsked, {"index-1.htm", "index.htm"}},
+                    FileSetCase{"no rows", 7, 3, 0, Thumbnails::kAsked, {"index.htm"}},
+                    FileSetCase{"no columns", 7, 0, 2, Thumbnails::kAsked, {"index.htm"}},
+                    FileSetCase{"no photos, no rows", 0, 3, 0, Thumbnails::kAsked, {"index.htm"}},
+                    FileSetCase{"no thumbnails", 2, 3, 2, Thumbnails::kNotAsked, {"index.htm"}}),
     ByCaseName);
 
 TEST(TextAlbumFiles, UnsavableResultFailsWithoutIndexPages) {
   const TextAlbumRun album;
   // A folder where the result file should go.
   std::filesystem::create_directories(album.AlbumPath("album.xml"));
-  EXPECT_EQ(album.Run(SamePhotos(2), PageStyle({}), Thumbnails::Asked), kGenerateFailed);
+  EXPECT_EQ(album.Run(SamePhotos(2), PageStyle({}), Thumbnails::kAsked), kGenerateFailed);
   EXPECT_EQ(ListFolder(album.AlbumPath("pages")), Numbered(2, ".htm"));
   EXPECT_FALSE(FileExists(album.AlbumPath("index.htm")));
   EXPECT_FALSE(FileExists(album.ConfigPath()));
@@ -235,7 +235,7 @@ TEST_P(TextTableTest, LastRowEndsAtTheLastPhoto) {
   ASSERT_EQ(album.Run(SamePhotos(c.photos),
                       PageStyle({{"table_columns", std::to_string(c.columns)},
                                  {"table_rows", std::to_string(c.rows)}}),
-                      Thumbnails::NotAsked),
+                      Thumbnails::kNotAsked),
             kSuccess);
   EXPECT_EQ(TableShape(album.Page(c.page)), c.shape);
 }
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextAlbumNavigation, IndexPageInTheMiddle) {
   const TextAlbumRun album;
   ASSERT_EQ(album.Run(SamePhotos(3), PageStyle({{"table_columns", "1"}, {"table_rows", "1"}}),
-                      Thumbnails::NotAsked),
+                      Thumbnails::kNotAsked),
             kSuccess);
   EXPECT_NE(album.Page("index-1.htm").find(ExpectedPage("text/navigation/index-2-of-3.txt")),
             std::string::npos);
@@ -263,7 +263,7 @@ TEST(TextAlbumNavigation, IndexPageInTheMiddle) {
 
 TEST(TextAlbumNavigation, PhotoPagesOfThirtyShowTheWindowAndItsEllipses) {
   const TextAlbumRun album;
-  ASSERT_EQ(album.Run(SamePhotos(30), PageStyle({}), Thumbnails::NotAsked), kSuccess);
+  ASSERT_EQ(album.Run(SamePhotos(30), PageStyle({}), Thumbnails::kNotAsked), kSuccess);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"pages/0.htm", "navigation/photo-1-of-30.txt"},
       {"pages/15.htm", "navigation/photo-16-of-30.txt"},
@@ -295,7 +295,7 @@ TEST_P(TextCaptionTest, AppliesTheTextLimit) {
   ASSERT_EQ(album.Run({{c.title, 8, 6}},
                       PageStyle({{"text_limit", std::to_string(c.limit)},
                                  {"text_limit_type", std::to_string(c.type)}}),
-                      Thumbnails::NotAsked),
+                      Thumbnails::kNotAsked),
             kSuccess);
   const std::string index = album.Page("index.htm");
   EXPECT_NE(index.find("alt=\"" + c.caption + "\""), std::string::npos);

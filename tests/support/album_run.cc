@@ -60,7 +60,7 @@ std::string AlbumRun::SourcePath(const std::string& name) const {
 std::vector<std::string> AlbumRun::Arguments(const std::string& xml, Thumbnails thumbnails) const {
   WriteFile(ConfigPath(), xml);
   std::vector<std::string> args = {LaunchToken(), ConfigPath(), ResultPath()};
-  if (thumbnails == Thumbnails::Asked) args.push_back("1");
+  if (thumbnails == Thumbnails::kAsked) args.push_back("1");
   return args;
 }
 
@@ -74,28 +74,28 @@ int AlbumRun::RunConfiguration(const std::string& xml, Thumbnails thumbnails) co
 
 int AlbumRun::RunOnOneProcessor(const TestConfig& config) const {
   return RunProgramOnOneProcessor(ProgramPath(program_),
-                                  Arguments(config.ToXml(), Thumbnails::Asked));
+                                  Arguments(config.ToXml(), Thumbnails::kAsked));
 }
 
 int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
   std::vector<std::string> args = {"--pid", "--fork", "--mount-proc", ProgramPath(program_)};
-  const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::Asked);
+  const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::kAsked);
   args.insert(args.end(), own.begin(), own.end());
   return RunProgram(kUnshare, args);
 }
 
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
-  return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
+  return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::kAsked),
                           limits);
 }
 
 ProgramOutput AlbumRun::RunCapturingOutput(const TestConfig& config) const {
   return RunProgramCapturingOutput(ProgramPath(program_),
-                                   Arguments(config.ToXml(), Thumbnails::Asked));
+                                   Arguments(config.ToXml(), Thumbnails::kAsked));
 }
 
 ChildEnd AlbumRun::RunWithin(const TestConfig& config, const ChildLimits& limits) const {
-  return RunProgramWithin(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::Asked),
+  return RunProgramWithin(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::kAsked),
                           limits);
 }
 

@@ -21,7 +21,7 @@ inline constexpr char kUnshare[] = "/usr/bin/unshare";
 const std::vector<std::string>& AlbumPrograms();
 
 // Whether a run passes the fourth argument, which asks for thumbnails.
-enum class Thumbnails { Asked, NotAsked };
+enum class Thumbnails { kAsked, kNotAsked };
 
 // The colour of a generated source image.
 struct Rgb {
@@ -54,9 +54,9 @@ class AlbumRun {
 
   // Writes `config` anew (every run deletes it) and runs the program on it;
   // its exit code.
-  int Run(const TestConfig& config, Thumbnails thumbnails = Thumbnails::Asked) const;
+  int Run(const TestConfig& config, Thumbnails thumbnails = Thumbnails::kAsked) const;
   // The same run on a configuration given as the text of its file.
-  int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::Asked) const;
+  int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::kAsked) const;
   // The same run on one processor only (see RunProgramOnOneProcessor).
   int RunOnOneProcessor(const TestConfig& config) const;
   // The same run in a PID namespace of its own, started as

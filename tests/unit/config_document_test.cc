@@ -271,7 +271,15 @@ TEST(ConfigDocumentStateTest, WithoutPhotosThePhotoCountIsZeroAndGetPhotoFails) 
 
 // One step of a writing sequence and its expected result.
 struct Step {
-  enum Kind { CreateNew, CreateCollection, AddPhoto, SetPhotoTitle, CreateStyle, SetStyle, Save };
+  enum Kind {
+    kCreateNew,
+    kCreateCollection,
+    kAddPhoto,
+    kSetPhotoTitle,
+    kCreateStyle,
+    kSetStyle,
+    kSave
+  };
   Kind kind;
   bool succeeds;
 };
@@ -286,38 +294,44 @@ TEST(ConfigDocumentWriteTest, AFailedStepFailsEveryLaterOne) {
   using S = Step;
   const SequenceCase cases[] = {
       {"photo before the collection",
-       {{S::CreateNew, true}, {S::AddPhoto, false}, {S::CreateCollection, false}, {S::Save, false}},
+       {{S::kCreateNew, true},
+        {S::kAddPhoto, false},
+        {S::kCreateCollection, false},
+        {S::kSave, false}},
        false},
       {"photo attribute before any photo",
-       {{S::CreateNew, true},
-        {S::CreateCollection, true},
-        {S::SetPhotoTitle, false},
-        {S::AddPhoto, false},
-        {S::Save, false}},
+       {{S::kCreateNew, true},
+        {S::kCreateCollection, true},
+        {S::kSetPhotoTitle, false},
+        {S::kAddPhoto, false},
+        {S::kSave, false}},
        false},
       {"collection twice",
-       {{S::CreateNew, true},
-        {S::CreateCollection, true},
-        {S::CreateCollection, false},
-        {S::Save, false}},
+       {{S::kCreateNew, true},
+        {S::kCreateCollection, true},
+        {S::kCreateCollection, false},
+        {S::kSave, false}},
        false},
       {"style before the collection",
-       {{S::CreateNew, true}, {S::CreateStyle, false}, {S::SetStyle, false}, {S::Save, false}},
+       {{S::kCreateNew, true}, {S::kCreateStyle, false}, {S::kSetStyle, false}, {S::kSave, false}},
        false},
       {"style attribute before the style",
-       {{S::CreateNew, true}, {S::CreateCollection, true}, {S::SetStyle, false}, {S::Save, false}},
+       {{S::kCreateNew, true},
+        {S::kCreateCollection, true},
+        {S::kSetStyle, false},
+        {S::kSave, false}},
        false},
       {"CreateNew while building",
-       {{S::CreateNew, true}, {S::CreateNew, false}, {S::CreateCollection, false}},
+       {{S::kCreateNew, true}, {S::kCreateNew, false}, {S::kCreateCollection, false}},
        false},
       {"a saved document is done",
-       {{S::CreateNew, true},
-        {S::CreateCollection, true},
-        {S::Save, true},
-        {S::Save, false},
-        {S::AddPhoto, false}},
+       {{S::kCreateNew, true},
+        {S::kCreateCollection, true},
+        {S::kSave, true},
+        {S::kSave, false},
+        {S::kAddPhoto, false}},
        true},
-      {"a document without elements saves", {{S::CreateNew, true}, {S::Save, true}}, true},
+      {"a document without elements saves", {{S::kCreateNew, true}, {S::kSave, true}}, true},
   };
   for (const SequenceCase& c : cases) {
     TempDir dir;
@@ -327,25 +341,25 @@ TEST(ConfigDocumentWriteTest, AFailedStepFailsEveryLaterOne) {
       const Step& step = c.steps[index];
       bool result = false;
       switch (step.kind) {
-        case Step::CreateNew:
+        case Step::kCreateNew:
           result = document.CreateNew();
           break;
-        case Step::CreateCollection:
+        case Step::kCreateCollection:
           result = document.CreateCollection("t", "d");
           break;
-        case Step::AddPhoto:
+        case Step::kAddPhoto:
           result = document.AddPhoto();
           break;
-        case Step::SetPhotoTitle:
+        case Step::kSetPhotoTitle:
           result = document.SetPhotoAttribute("title", "t");
           break;
-        case Step::CreateStyle:
+        case Step::kCreateStyle:
           result = document.CreateStyle();
           break;
-        case Step::SetStyle:
+        case Step::kSetStyle:
           result = document.SetStyleIntAttribute("thumb_width", 1);
           break;
-        case Step::Save:
+        case Step::kSave:
           result = document.Save(target);
           break;
       }

@@ -278,11 +278,11 @@ TEST(AppendLines, AddsALineFeedAfterEachElement) {
 }
 
 TEST(FindMarker, FindsTheFirstMarkerOfTheOrderAnywhereInTheText) {
-  constexpr std::array<Marker, 3> order = {Marker::TableContent, Marker::Navigation,
-                                           Marker::HeaderPhotoTitle};
-  EXPECT_EQ(FindMarker("   %%Navigation%%", order), Marker::Navigation);
-  EXPECT_EQ(FindMarker("%%Navigation%% %%TableContent%%", order), Marker::TableContent);
-  EXPECT_EQ(FindMarker("x%%HeaderPhotoTitle%%x", order), Marker::HeaderPhotoTitle);
+  constexpr std::array<Marker, 3> order = {Marker::kTableContent, Marker::kNavigation,
+                                           Marker::kHeaderPhotoTitle};
+  EXPECT_EQ(FindMarker("   %%Navigation%%", order), Marker::kNavigation);
+  EXPECT_EQ(FindMarker("%%Navigation%% %%TableContent%%", order), Marker::kTableContent);
+  EXPECT_EQ(FindMarker("x%%HeaderPhotoTitle%%x", order), Marker::kHeaderPhotoTitle);
   EXPECT_EQ(FindMarker("%%TableMainImage%%", order), std::nullopt);
   EXPECT_EQ(FindMarker("%%navigation%% %Navigation%", order), std::nullopt);
 }
@@ -295,8 +295,8 @@ constexpr std::array<std::string_view, 5> kTemplate = {
     "   %%TableMainImage%% <b>100%%</b>",
     "",
 };
-constexpr std::array<Marker, 3> kOrder = {Marker::Navigation, Marker::HeaderPhotoTitle,
-                                          Marker::HeaderCollectionTitle};
+constexpr std::array<Marker, 3> kOrder = {Marker::kNavigation, Marker::kHeaderPhotoTitle,
+                                          Marker::kHeaderCollectionTitle};
 
 std::string WalkTemplate(MarkerTest test, const std::string& photoTitle) {
   TempDir dir;
@@ -312,7 +312,7 @@ std::string WalkTemplate(MarkerTest test, const std::string& photoTitle) {
 }
 
 TEST(WriteTemplate, TestsStoredLinesBeforeExpansion) {
-  EXPECT_EQ(WalkTemplate(MarkerTest::BeforeExpansion, "Dune %%HeaderPhotoTitle%%"),
+  EXPECT_EQ(WalkTemplate(MarkerTest::kBeforeExpansion, "Dune %%HeaderPhotoTitle%%"),
             Page("<html>\r\n"
                  "  <title>Dune %HeaderPhotoTitle%</title>\r\n"
                  "[%Navigation%]\r\n"
@@ -321,13 +321,13 @@ TEST(WriteTemplate, TestsStoredLinesBeforeExpansion) {
 }
 
 TEST(WriteTemplate, TestsExpandedLinesAfterExpansion) {
-  EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune %%HeaderPhotoTitle%%"),
+  EXPECT_EQ(WalkTemplate(MarkerTest::kAfterExpansion, "Dune %%HeaderPhotoTitle%%"),
             Page("<html>\r\n"
                  "[%HeaderPhotoTitle%]\r\n"
                  "[%Navigation%]\r\n"
                  "   %TableMainImage% <b>100%</b>\r\n"
                  "\r\n"));
-  EXPECT_EQ(WalkTemplate(MarkerTest::AfterExpansion, "Dune"),
+  EXPECT_EQ(WalkTemplate(MarkerTest::kAfterExpansion, "Dune"),
             Page("<html>\r\n"
                  "  <title>Dune</title>\r\n"
                  "[%Navigation%]\r\n"
