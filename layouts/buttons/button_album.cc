@@ -1,9 +1,9 @@
 #include "layouts/buttons/button_album.h"
 
 #include "core/index_album_generator.h"
-#include "layouts/buttons/index_page.h"
+#include "layouts/buttons/button_index_page.h"
+#include "layouts/buttons/button_photo_page.h"
 #include "layouts/buttons/navigation_buttons.h"
-#include "layouts/buttons/photo_page.h"
 
 namespace album::buttons {
 

@@ -14,7 +14,7 @@
 #include "core/entry.h"
 #include "layouts/buttons/button_album.h"
 #include "layouts/side/side_album.h"
-#include "layouts/solo/solo_generator.h"
+#include "layouts/solo/solo_album.h"
 #include "layouts/strip/strip_album.h"
 #include "layouts/text/text_album.h"
 #include "tests/support/album_run.h"

@@ -1,4 +1,4 @@
-#include "layouts/buttons/photo_page.h"
+#include "layouts/buttons/button_photo_page.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "layouts/buttons/index_page.h"
+#include "layouts/buttons/button_index_page.h"
 
 #include <array>
 

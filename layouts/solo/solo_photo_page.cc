@@ -1,4 +1,4 @@
-#include "layouts/solo/solo_page.h"
+#include "layouts/solo/solo_photo_page.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-// The page of one photo: the collection description, the button row, the
-// main image (plain or framed) and the photo's title line.
+// The page of one photo of the button album: the collection description, the
+// button row, the main image (plain or framed) and the photo's title line.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
-// An index page: the collection description, the button row and a table of
-// thumbnails (plain or framed), each linking its photo's page, with the
-// photo's title as a caption.
+// An index page of the button album: the collection description, the button
+// row and a table of thumbnails (plain or framed), each linking its photo's
+// page, with the photo's title as a caption.
 #pragma once
 
 #include <span>

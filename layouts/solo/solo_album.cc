@@ -1,11 +1,11 @@
-#include "layouts/solo/solo_generator.h"
+#include "layouts/solo/solo_album.h"
 
 #include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
-#include "layouts/solo/solo_page.h"
+#include "layouts/solo/solo_photo_page.h"
 
 namespace album::solo {
 
