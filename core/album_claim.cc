@@ -1,5 +1,7 @@
 #include "core/album_claim.h"
 
+#include "core/shared_strings.h"
+
 namespace album {
 
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
@@ -9,6 +11,16 @@ std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& 
   AlbumFiles files(paths, shape);
   if (files.ReplacesAPhotoSource(photos)) return std::nullopt;
   return AlbumClaim(std::move(lock), std::move(files));
+}
+
+std::optional<AlbumClaim> ClaimPagePerPhotoAlbum(const AlbumPaths& paths,
+                                                 std::span<const PhotoRecord> photos,
+                                                 WriteLedger& ledger) {
+  auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(static_cast<int>(photos.size())), photos);
+  if (claim) {
+    paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
+  }
+  return claim;
 }
 
 }  // namespace album

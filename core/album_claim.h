@@ -10,6 +10,7 @@
 #include "core/album_generation.h"
 #include "core/photo_record.h"
 #include "core/platform/file_locks.h"
+#include "core/write_ledger.h"
 
 namespace album {
 
@@ -33,5 +34,12 @@ class AlbumClaim {
 // then write nothing.
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos);
+
+// The claim of an album of one page per photo in its root, as the gallery
+// and solo layouts write it, with its image folders made (the failures
+// recorded in `ledger`).
+std::optional<AlbumClaim> ClaimPagePerPhotoAlbum(const AlbumPaths& paths,
+                                                 std::span<const PhotoRecord> photos,
+                                                 WriteLedger& ledger);
 
 }  // namespace album

@@ -3,7 +3,6 @@
 #include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
-#include "core/shared_strings.h"
 #include "core/template_engine.h"
 
 namespace album::gallery {
@@ -14,10 +13,9 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // settings; the result file keeps the style the user gave.
   const StyleSettings loadedStyle = builder.settings;
   const AlbumPaths paths(outputPath);
-  const auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(builder.PhotoCount()), builder.photos);
-  if (!claim) return false;
   WriteLedger ledger;
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
+  const auto claim = ClaimPagePerPhotoAlbum(paths, builder.photos, ledger);
+  if (!claim) return false;
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;

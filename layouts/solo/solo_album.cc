@@ -3,7 +3,6 @@
 #include "core/album_claim.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
-#include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "layouts/solo/solo_photo_page.h"
 
@@ -11,10 +10,9 @@ namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
   const AlbumPaths paths(outputPath);
-  const auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(builder.PhotoCount()), builder.photos);
-  if (!claim) return false;
   WriteLedger ledger;
-  paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
+  const auto claim = ClaimPagePerPhotoAlbum(paths, builder.photos, ledger);
+  if (!claim) return false;
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;
