@@ -15,7 +15,8 @@ namespace album::buttons {
 
 namespace {
 
-constexpr std::array kIndexPageMarkers = {
+// The index page tests its lines after expansion, in this order.
+constexpr std::array kMarkerOrder = {
     Marker::kTableContent,          Marker::kNavigation,
     Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
     Marker::kHeaderPhotoTitle,
@@ -71,7 +72,7 @@ WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord>
   const ButtonPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     const std::string buttonPrefix = JoinLink({kAdvancedFolder, ""});
-    WriteTemplate(page, texts.index_page_template, MarkerTest::kAfterExpansion, kIndexPageMarkers,
+    WriteTemplate(page, texts.index_page_template, MarkerTest::kAfterExpansion, kMarkerOrder,
                   [&](Marker marker) {
                     switch (marker) {
                       case Marker::kTableContent:

@@ -14,7 +14,8 @@ namespace album::buttons {
 
 namespace {
 
-constexpr std::array kPhotoPageMarkers = {
+// The photo page tests its template lines before expansion, in this order.
+constexpr std::array kMarkerOrder = {
     Marker::kNavigation,       Marker::kHeaderCollectionTitle, Marker::kHeaderCollectionDescription,
     Marker::kHeaderPhotoTitle, Marker::kTableMainImage,
 };
@@ -29,7 +30,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(
-        page, texts.photo_page_template, MarkerTest::kBeforeExpansion, kPhotoPageMarkers,
+        page, texts.photo_page_template, MarkerTest::kBeforeExpansion, kMarkerOrder,
         [&](Marker marker) {
           switch (marker) {
             case Marker::kNavigation:
