@@ -7,13 +7,13 @@ namespace album {
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
+  return IdentityOf(status);
 }
 
 std::optional<FileIdentity> RegularFileAt(const std::string& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
+  return IdentityOf(status);
 }
 
 }  // namespace album

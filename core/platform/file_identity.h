@@ -2,6 +2,7 @@
 // links of either kind, gives the same identity.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <compare>
@@ -16,6 +17,11 @@ struct FileIdentity {
 
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// The file that `status`, as stat() fills it, describes.
+inline FileIdentity IdentityOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino};
+}
 
 // The file that opening `path` reads, links followed; none when there is
 // none or it cannot be looked at.

@@ -1,6 +1,5 @@
 #include "core/platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,23 +16,13 @@
 #include <vector>
 
 #include "core/platform/ascii.h"
+#include "core/platform/file_identity.h"
 #include "core/platform/file_locks.h"
+#include "core/platform/folder_listing.h"
 #include "core/platform/unique_fd.h"
 
 namespace album {
 namespace {
-
-WriteStatus WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return StatusOfSystemError(errno);
-    }
-    content.remove_prefix(static_cast<size_t>(written));
-  }
-  return WriteStatus::kWritten;
-}
 
 // A file is replaced through a temporary file beside it, named
 // <target>.tmp<PID>-<N>: the process that made it and that process's count
@@ -76,17 +65,14 @@ std::optional<std::string_view> TemporaryFileTarget(std::string_view name) {
   return rest;
 }
 
-bool SameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // Whether `name` in `folderFd` still names the open file `fd`: a cleaner
 // may have taken it away before the lock was had.
 bool StillNamed(int folderFd, const std::string& name, int fd) {
   struct stat open {};
   struct stat named {};
   return fstat(fd, &open) == 0 && open.st_nlink > 0 &&
-         fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open, named);
+         fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         IdentityOf(open) == IdentityOf(named);
 }
 
 // Creates a file beside `path` that no one else has, so nothing can be
@@ -111,10 +97,6 @@ UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
   return UniqueFd(-1);
 }
 
-struct CloseListing {
-  void operator()(DIR* listing) const { (void)closedir(listing); }
-};
-
 // The path to open for `folder`: the empty root is "/".
 std::string FolderToOpen(const std::string& folder) {
   return folder.empty() ? std::string(kPathSeparator) : folder;
@@ -131,7 +113,7 @@ void RemoveUnheldFile(int folderFd, const std::string& name) {
   const UniqueFd fd(
       openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
-  if (!fd || fstat(fd.get(), &opened) != 0 || !SameFile(seen, opened)) return;
+  if (!fd || fstat(fd.get(), &opened) != 0 || IdentityOf(seen) != IdentityOf(opened)) return;
   // Once locked, the file is still the one named: a writer renames its file
   // away or makes a new one, never one under this name.
   if (TryLockExclusively(fd.get()) && StillNamed(folderFd, name, fd.get())) {
@@ -140,6 +122,18 @@ void RemoveUnheldFile(int folderFd, const std::string& name) {
 }
 
 }  // namespace
+
+WriteStatus WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return StatusOfSystemError(errno);
+    }
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+  return WriteStatus::kWritten;
+}
 
 std::string ParentFolder(std::string_view path) {
   const size_t last = path.rfind(kPathSeparator);
@@ -246,7 +240,7 @@ WriteStatus ReplaceFileWith(const std::string& path,
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder, const PathSet& targets) {
-  const std::unique_ptr<DIR, CloseListing> listing(opendir(FolderToOpen(folder).c_str()));
+  const FolderListing listing = OpenListing(FolderToOpen(folder));
   if (!listing) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing.get())) {

@@ -42,6 +42,10 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // files, and no folder or unwritable file stands at `path`.
 bool CanReplaceFile(const std::string& path);
 
+// Writes all of `content` to `fd`, through interruptions and short writes;
+// kWritten, or why the system refused it.
+WriteStatus WriteAll(int fd, std::string_view content);
+
 // Writes `content` to a new file in the folder of `path` and renames it over
 // `path`, so the file is replaced whole or left as it was: a failure leaves
 // no partial or stray file behind. kWritten, or why the system refused it.

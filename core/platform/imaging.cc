@@ -124,23 +124,14 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
 // the library's own message would not tell a full disk from a bad source.
 struct DescriptorSink {
   int fd;
-  int error = 0;
+  WriteStatus status = WriteStatus::kWritten;
 };
 
 gint64 WriteToSink(VipsTargetCustom* /*target*/, const void* data, gint64 length, void* state) {
   DescriptorSink& sink = *static_cast<DescriptorSink*>(state);
-  const auto* bytes = static_cast<const char*>(data);
-  for (gint64 left = length; left > 0;) {
-    const ssize_t written = write(sink.fd, bytes, static_cast<std::size_t>(left));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      sink.error = errno;
-      return -1;
-    }
-    bytes += written;
-    left -= written;
-  }
-  return length;
+  const std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(length));
+  sink.status = WriteAll(sink.fd, bytes);
+  return sink.status == WriteStatus::kWritten ? length : -1;
 }
 
 vips::VTarget TargetOn(DescriptorSink& sink) {
@@ -164,9 +155,9 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality) {
           TargetOn(sink),
           VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
     } catch (const vips::VError&) {
-      if (sink.error == 0) throw;
+      if (sink.status == WriteStatus::kWritten) throw;
       vips_error_clear();
-      return StatusOfSystemError(sink.error);
+      return sink.status;
     }
     return WriteStatus::kWritten;
   });

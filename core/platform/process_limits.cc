@@ -1,30 +1,29 @@
 #include "core/platform/process_limits.h"
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/platform/ascii.h"
 #include "core/platform/files.h"
+#include "core/platform/folder_listing.h"
 
 namespace album {
 namespace {
 
-struct CloseListing {
-  void operator()(DIR* listing) const { (void)closedir(listing); }
-};
-using Listing = std::unique_ptr<DIR, CloseListing>;
+// `text` from its first character that is not a blank.
+std::string_view AfterBlanks(std::string_view text) {
+  return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+}
 
 // The whole number at the start of `text`, after blanks; none without one.
 std::optional<long long> LeadingNumber(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  text = AfterBlanks(text);
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc()) return std::nullopt;
@@ -58,9 +57,7 @@ std::optional<Task> ReadTask(const std::string& statusPath) {
   const auto threads = LeadingNumber(Field(status, "Threads"));
   if (!uid || !threads) return std::nullopt;
   Task task{.real_uid = *uid, .threads = *threads};
-  const std::string_view capabilities = Field(status, "CapEff");
-  const std::string_view digits =
-      capabilities.substr(std::min(capabilities.find_first_not_of(" \t"), capabilities.size()));
+  const std::string_view digits = AfterBlanks(Field(status, "CapEff"));
   std::from_chars(digits.data(), digits.data() + digits.size(), task.effective_capabilities, 16);
   return task;
 }
@@ -80,7 +77,7 @@ bool IsProcessId(const char* name) {
 
 // Threads of the user's other processes that this process can see.
 long long OtherThreadsOfUser(long long uid) {
-  const Listing processes(opendir("/proc"));
+  const FolderListing processes = OpenListing("/proc");
   if (!processes) return 0;
   const std::string self = std::to_string(getpid());
   long long threads = 0;
@@ -156,7 +153,7 @@ long long ControlGroupHeadroom() {
 }
 
 long long OpenDescriptors() {
-  const Listing descriptors(opendir("/proc/self/fd"));
+  const FolderListing descriptors = OpenListing("/proc/self/fd");
   if (!descriptors) return -1;
   long long open = -1;  // the listing's own
   while (const dirent* entry = readdir(descriptors.get())) {
