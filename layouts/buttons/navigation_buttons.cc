@@ -21,7 +21,7 @@ struct ButtonFile {
 };
 
 // The order the files are written in.
-constexpr std::array<ButtonFile, kNavigationImageNames.size()> ButtonFiles = {{
+constexpr std::array<ButtonFile, kNavigationImageNames.size()> kButtonFiles = {{
     {kNavigationImageNames[0], IndexButtonMask},
     {kNavigationImageNames[1], FirstButtonMask},
     {kNavigationImageNames[2], LastButtonMask},
@@ -33,7 +33,7 @@ constexpr std::array<ButtonFile, kNavigationImageNames.size()> ButtonFiles = {{
 
 bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
   bool allWritten = true;
-  for (const ButtonFile& button : ButtonFiles) {
+  for (const ButtonFile& button : kButtonFiles) {
     allWritten &=
         WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name));
   }
