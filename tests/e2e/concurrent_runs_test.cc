@@ -2,7 +2,6 @@
 // runs in: two runs started together leave the album of one laid over the
 // album of the other, as if one had run after the other, never a mix.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <ostream>
@@ -87,7 +86,7 @@ class ConcurrentRunsTest : public testing::TestWithParam<RacingRuns> {
 
 TEST_P(ConcurrentRunsTest, TwoRunsStartedTogetherLeaveOneAlbumLaidOverTheOther) {
   const RacingRuns& c = GetParam();
-  if (c.second_in_own_pid_namespace && geteuid() != 0) {
+  if (c.second_in_own_pid_namespace && !RunningAsRoot()) {
     GTEST_SKIP() << "needs root to start a run in a PID namespace of its own";
   }
   const Contents firstThenSecond = OneAfterTheOther(c.first, c.second, dir_ / "first-second");

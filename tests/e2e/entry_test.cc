@@ -241,7 +241,7 @@ class ConfigurationPathTest : public testing::TestWithParam<SpecialPathCase> {};
 
 TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
   const SpecialPathCase& c = GetParam();
-  if (c.kind == PathKind::kDeviceNode && geteuid() != 0) {
+  if (c.kind == PathKind::kDeviceNode && !test::RunningAsRoot()) {
     GTEST_SKIP() << "making a device node needs root";
   }
   TempDir dir;

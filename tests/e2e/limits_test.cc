@@ -30,10 +30,8 @@ constexpr int kAlbumNotWritten = 4;
 
 // A style with thumbnails and framed images: every render writes two files.
 TestConfig Collection(std::vector<TestPhoto> photos) {
-  TestConfig config{"Limits", "Within", std::move(photos), DefaultStyle()};
-  config.style["thumb_style"] = "9";
-  config.style["thumb_border_size"] = "2";
-  return config;
+  return {"Limits", "Within", std::move(photos),
+          DefaultStyleWith({{"thumb_style", "9"}, {"thumb_border_size", "2"}})};
 }
 
 // Generated photos in `folder`, `copies` times over, of about `width` x

@@ -180,8 +180,7 @@ TEST_P(OwnMainImagesTest, AnAlbumMadeAgainFromItsOwnMainImagesIsWritten) {
   const AlbumRun again(GetParam(), dir / "album/again.xml", dir / "album");
   config.photos = {{"A", "0.jpg"}, {"B", "link-to-1.jpg"}, {"C", "../shortcut/2.jpg"}};
   EXPECT_EQ(again.Run(config), 0);
-  EXPECT_EQ(DifferingEntries(FolderContents(dir / "copy"), FolderContents(dir / "album")),
-            std::vector<std::string>{});
+  ExpectSameFolders(dir / "copy", dir / "album");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OwnMainImagesTest, testing::ValuesIn(AlbumPrograms()), ByValue);

@@ -127,7 +127,7 @@ TEST(StaleTemporaryFilesTest, AFolderTheAlbumLinksToKeepsTheUsersFiles) {
 // The process id of a run in another PID namespace means nothing to a run
 // in this one, and the other way round: a live run keeps its files.
 TEST(StaleTemporaryFilesTest, ALiveRunInAnotherPidNamespaceKeepsItsFiles) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a run in a PID namespace of its own";
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to start a run in a PID namespace of its own";
   if (access(kUnshare, X_OK) != 0) GTEST_SKIP() << kUnshare << " is not there";
   const AlbumRun run("textalbum");
   const TestConfig config = OnePhoto(run);

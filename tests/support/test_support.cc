@@ -190,6 +190,26 @@ std::string ReplaceAll(std::string text, std::string_view mark, std::string_view
   return text;
 }
 
+std::string NumberedAttributes(int count, std::string_view value, std::string_view name) {
+  std::string attributes;
+  for (int index = 0; index < count; ++index) {
+    attributes.append(" ").append(name).append(std::to_string(index));
+    attributes.append("='").append(value).append("'");
+  }
+  return attributes;
+}
+
+std::string Utf16(std::string_view text, bool littleEndian, char16_t extra) {
+  std::string bytes;
+  for (const char ascii : text) {
+    const char16_t unit = ascii == '@' ? extra : static_cast<char16_t>(ascii);
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 std::string CaseName(std::string_view description) {
   std::string name;
   bool wordStart = true;

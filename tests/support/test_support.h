@@ -54,6 +54,12 @@ class LockedFile {
 std::string Repeated(std::string_view text, int count);
 // `text` with every `mark` replaced by `value`.
 std::string ReplaceAll(std::string text, std::string_view mark, std::string_view value);
+// ` name0='value' name1='value' ...`: `count` attributes, for documents
+// that hold many.
+std::string NumberedAttributes(int count, std::string_view value = "", std::string_view name = "a");
+// `text` as UTF-16 code units, little- or big-endian: ASCII, but for the
+// units put in with `extra` at the places marked "@".
+std::string Utf16(std::string_view text, bool littleEndian, char16_t extra = u'@');
 // A name for a case of a parameterised test made of its description: each
 // word capitalised, everything but letters and digits left out ("no photos,
 // no rows" gives "NoPhotosNoRows").

@@ -578,25 +578,17 @@ TEST(ConfigDocumentHostileTest, AmplifyingConfigurationsFailInBoundedMemory) {
     return "<!DOCTYPE collection [<!ENTITY e '" + std::string(size, 'x') + "'>]><collection " +
            attribute + "='" + test::Repeated("&e;", references) + "'><style/></collection>";
   };
-  // ` name0='value' name1='value' ...`
-  const auto attributes = [](int count, const std::string& name, const std::string& value) {
-    std::string text;
-    for (int index = 0; index < count; ++index) {
-      text.append(" ").append(name).append(std::to_string(index));
-      text.append("='").append(value).append("'");
-    }
-    return text;
-  };
-  std::string utf16;
-  for (const char ascii : "<?xml version='1.0'?><collection><photo" + attributes(30000, "a", "") +
-                              "/><style/></collection>") {
-    utf16.append({ascii, '\0'});
-  }
+  const std::string utf16 =
+      test::Utf16("<?xml version='1.0'?><collection><photo" + test::NumberedAttributes(30000) +
+                      "/><style/></collection>",
+                  true);
   std::string namespaces = "<collection xmlns:p='urn:p'>";
   for (int level = 0; level < 10; ++level) {
-    namespaces += "<g" + attributes(1000, "xmlns:n" + std::to_string(level) + "_", "urn:n") + ">";
+    namespaces += "<g" +
+                  test::NumberedAttributes(1000, "urn:n", "xmlns:n" + std::to_string(level) + "_") +
+                  ">";
   }
-  namespaces += test::Repeated("<photo" + attributes(1000, "p:a", "") + "/>", 20) +
+  namespaces += test::Repeated("<photo" + test::NumberedAttributes(1000, "", "p:a") + "/>", 20) +
                 test::Repeated("</g>", 10) + "<style/></collection>";
   const std::pair<std::string, std::string> cases[] = {
       {"a 5,000-byte entity 10,000 times in the title", entity(5000, "title", 10000)},
@@ -605,7 +597,7 @@ TEST(ConfigDocumentHostileTest, AmplifyingConfigurationsFailInBoundedMemory) {
        "<!DOCTYPE collection [<!ATTLIST photo xmlns:p CDATA '" + std::string(100000, 'x') +
            "'>]><collection>" + test::Repeated("<photo/>", 1000) + "<style/></collection>"},
       {"60,000 attributes on one photo",
-       "<collection><photo" + attributes(60000, "a", "") + "/><style/></collection>"},
+       "<collection><photo" + test::NumberedAttributes(60000) + "/><style/></collection>"},
       {"30,000 attributes on one photo in UTF-16", utf16},
       {"10,000 namespaces in scope of 20,000 prefixed attributes", namespaces},
   };

@@ -15,6 +15,7 @@
 
 #include "core/platform/unique_fd.h"
 #include "tests/support/child_values.h"
+#include "tests/support/test_support.h"
 
 namespace album {
 namespace {
@@ -97,12 +98,12 @@ TEST(DescriptorHeadroomTest, IsWhatTheProcessCanStillOpenUnderItsLimit) {
 // RLIMIT_NPROC counts every thread of the user; a user of its own has no
 // other.
 TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root to become another user";
   constexpr rlim_t kTasks = 24;
   constexpr int kStartedFirst = 5;
   const std::vector<long long> seen = test::ValuesFromChild([] {
     const rlimit tasks{kTasks, kTasks};
-    const auto user = static_cast<uid_t>(3'000'000 + getpid());
+    const auto user = static_cast<uid_t>(test::UnusedUserId());
     if (setrlimit(RLIMIT_NPROC, &tasks) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 ||
         setuid(user) != 0) {
       throw std::runtime_error("cannot become another user");
@@ -125,7 +126,7 @@ TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
 // Root is not held to RLIMIT_NPROC: a low limit must not make it render
 // on one thread.
 TEST(ThreadHeadroomTest, RootIsNotHeldToTheTaskLimit) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root";
   constexpr int kThreads = 8;
   const std::vector<long long> seen = test::ValuesFromChild([] {
     const rlimit one{1, 1};

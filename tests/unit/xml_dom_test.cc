@@ -11,36 +11,15 @@
 namespace album::xml {
 namespace {
 
+using test::NumberedAttributes;
 using test::Repeated;
+using test::Utf16;
 
 // `xml` written to a file of its own and loaded.
 Document LoadBytes(const std::string& xml) {
   const test::TempDir dir;
   test::WriteFile(dir / "document.xml", xml);
   return Document::Load(dir / "document.xml");
-}
-
-// `text` as UTF-16 code units: ASCII, but for the units put in with `extra`
-// at the places marked "@".
-std::string Utf16(std::string_view text, bool littleEndian, char16_t extra = u'@') {
-  std::string bytes;
-  for (const char ascii : text) {
-    const char16_t unit = ascii == '@' ? extra : static_cast<char16_t>(ascii);
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
-
-// `count` attributes called `name` + 0, `name` + 1, ..., all of `value`.
-std::string Attributes(int count, std::string_view value = "", std::string_view name = "a") {
-  std::string attributes;
-  for (int index = 0; index < count; ++index) {
-    attributes.append(" ").append(name).append(std::to_string(index));
-    attributes.append("='").append(value).append("'");
-  }
-  return attributes;
 }
 
 // Elements that never reach the document's tree are freed with it, whatever
@@ -139,21 +118,23 @@ TEST(XmlLoadTest, RefusesAnElementOfMoreThanAThousandAttributes) {
                                        Repeated("a=", 1001) + "]]><?pi " + Repeated("a=", 1001) +
                                        "?>";
   const LoadCase cases[] = {
-      {"1,000 attributes", collection(Attributes(1000)), true},
-      {"1,001 attributes", collection(Attributes(1001)), false},
-      {"1,000 attributes holding '=' and '>'", collection(Attributes(1000, "a=b>c")), true},
-      {"1,001 attributes after a '>' in a value", collection(" first='>'" + Attributes(1000)),
-       false},
+      {"1,000 attributes", collection(NumberedAttributes(1000)), true},
+      {"1,001 attributes", collection(NumberedAttributes(1001)), false},
+      {"1,000 attributes holding '=' and '>'", collection(NumberedAttributes(1000, "a=b>c")), true},
+      {"1,001 attributes after a '>' in a value",
+       collection(" first='>'" + NumberedAttributes(1000)), false},
       {"1,000 attributes on each of two elements",
-       collection(Attributes(1000), "<photo" + Attributes(1000) + "/>"), true},
+       collection(NumberedAttributes(1000), "<photo" + NumberedAttributes(1000) + "/>"), true},
       {"'=' in every other markup", collection("", everyOtherMarkup), true},
-      {"1,000 attributes in UTF-16", "\xFF\xFE" + Utf16(collection(Attributes(1000)), true), true},
+      {"1,000 attributes in UTF-16", "\xFF\xFE" + Utf16(collection(NumberedAttributes(1000)), true),
+       true},
       // U+0127 is 27 01 in UTF-16LE: to a scan of bytes, a quote that ends the
       // value.
       {"1,001 attributes in UTF-16 after a unit holding a quote's byte",
-       "\xFF\xFE" + Utf16(collection(" first='@'" + Attributes(1000)), true, u'\u0127'), false},
+       "\xFF\xFE" + Utf16(collection(" first='@'" + NumberedAttributes(1000)), true, u'\u0127'),
+       false},
       {"1,001 attributes in UTF-16BE",
-       Utf16("<?xml version='1.0'?>" + collection(Attributes(1001)), false), false},
+       Utf16("<?xml version='1.0'?>" + collection(NumberedAttributes(1001)), false), false},
   };
   for (const LoadCase& c : cases) {
     const Document document = LoadBytes(c.xml);
@@ -170,11 +151,14 @@ TEST(XmlLoadTest, RefusesMoreThanAHundredNamespaceDeclarations) {
            "</collection>";
   };
   const LoadCase cases[] = {
-      {"100 on one element", "<collection" + Attributes(100, "urn:p", "xmlns:p") + "/>", true},
-      {"101 on one element", "<collection" + Attributes(101, "urn:p", "xmlns:p") + "/>", false},
+      {"100 on one element", "<collection" + NumberedAttributes(100, "urn:p", "xmlns:p") + "/>",
+       true},
+      {"101 on one element", "<collection" + NumberedAttributes(101, "urn:p", "xmlns:p") + "/>",
+       false},
       {"101 over nested elements", nested(101, "xmlns:p='urn:p'"), false},
       {"101 default namespaces over nested elements", nested(101, "xmlns='urn:d'"), false},
-      {"'xmlns' in 200 quoted values", "<collection" + Attributes(200, "xmlns") + "/>", true},
+      {"'xmlns' in 200 quoted values", "<collection" + NumberedAttributes(200, "xmlns") + "/>",
+       true},
   };
   for (const LoadCase& c : cases) {
     EXPECT_EQ(static_cast<bool>(LoadBytes(c.xml)), c.loads) << c.name;
