@@ -2,6 +2,8 @@
 
 #include <glib.h>
 #include <vips/vips.h>
+// After vips.h, which it needs.
+#include <vips/vector.h>
 
 #include <mutex>
 
@@ -43,6 +45,11 @@ void StartImagingLibrary() {
     // library thread, so those never multiply past the processors; and a
     // file's bytes then never hang on how many processors there are.
     vips_concurrency_set(1);
+    // The library's run-time generated vector code frees its code memory
+    // without a lock, so renders side by side corrupt each other's code and
+    // crash. The plain loops are no slower here: with no cache, every
+    // operation would generate its code afresh.
+    vips_vector_set_enabled(FALSE);
   });
 }
 

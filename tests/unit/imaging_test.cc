@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vips/vips.h>
+// After vips.h, which it needs.
+#include <vips/vector.h>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/platform/imaging_library.h"
 #include "tests/support/child_values.h"
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
@@ -370,6 +375,41 @@ TEST(SaveScaledJpegTest, RunningOutOfDescriptorsIsAShortage) {
             WriteStatus::kShortOfResources);
   EXPECT_EQ(StatusWithNoDescriptorLeft([&] { SaveSmall(source, dir / "b.jpg"); }),
             WriteStatus::kShortOfResources);
+}
+
+// Scaling builds and drops one resampling operation per picture: photos
+// rendered side by side do so on many threads at once, and every file must
+// still be the one a lone render writes. The library's generated vector code
+// is freed without a lock: with it, this crashed one run in ten or so.
+TEST(SaveScaledJpegTest, ManyThreadsAtOnceWriteWhatOneWrites) {
+  StartImagingLibrary();
+  ASSERT_FALSE(vips_vector_isenabled()) << "generated vector code races between threads";
+  const TempDir dir;
+  test::WritePatternImage(dir / "a.png", 100, 75);
+  const SourceImage source = SourceImage::Open(dir / "a.png");
+  SaveSmall(source, dir / "alone.jpg");
+  const std::string alone = test::ReadFile(dir / "alone.jpg");
+
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 150;
+  std::vector<std::vector<std::string>> written(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string path = dir / ("t" + std::to_string(t) + ".jpg");
+      for (int round = 0; round < kRounds; ++round) {
+        SaveSmall(source, path);
+        written[t].push_back(test::ReadFile(path));
+      }
+      EndImagingOnThisThread();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int round = 0; round < kRounds; ++round) {
+      ASSERT_EQ(written[t][round], alone) << "thread " << t << ", round " << round;
+    }
+  }
 }
 
 class SaveScaledJpegRefusedTest : public testing::TestWithParam<test::Refusal> {};
