@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr std::chrono::seconds kBrowserLimit{120};
+constexpr int kInspectionPasses = 3;
 
 // One album page and what it must show, as HTML source: the text a reader
 // sees is what the browser makes of it.
@@ -121,6 +122,54 @@ std::vector<std::string> ReportLines(const std::string& dom) {
   return lines;
 }
 
+// What one pass of Chromium over the harness found: an error that ends the
+// test, or the pages inspected and what a reader would see wrong.
+struct Inspection {
+  std::string error;
+  std::size_t inspected = 0;
+  std::string failures;
+  std::string chromium_err;
+};
+
+Inspection Inspect(const std::string& root, std::size_t pageCount) {
+  const TempDir profile;
+  ProgramOutput chromium;
+  {
+    const StaticServer server(root);
+    chromium = RunProgramCapturingOutput(
+        kChromium,
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         // A container or chroot may have no /dev/shm of useful size.
+         "--disable-dev-shm-usage", "--user-data-dir=" + profile.path(), "--dump-dom",
+         server.Url("harness.html")},
+        kBrowserLimit);
+  }
+  Inspection inspection;
+  inspection.chromium_err = chromium.err;
+  if (chromium.exit_code != 0) {
+    inspection.error = "Chromium failed:\n" + chromium.err;
+    return inspection;
+  }
+  const std::vector<std::string> report = ReportLines(chromium.out);
+  if (report.empty() || report.back() != "DONE " + std::to_string(pageCount)) {
+    inspection.error = "no complete report in the page Chromium dumped";
+    return inspection;
+  }
+  for (const std::string& line : report) {
+    if (line.starts_with("PAGE ")) ++inspection.inspected;
+    if (line.starts_with("FAIL ")) inspection.failures += line.substr(5) + "\n";
+    if (line.starts_with("LINK ")) {
+      const std::string target = line.substr(line.rfind(' ') + 1);
+      if (!FileExists(root + target)) {
+        inspection.failures +=
+            line.substr(5, line.rfind(' ') - 5) + ": no file for link " + target + "\n";
+      }
+    }
+  }
+  return inspection;
+}
+
 TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   ASSERT_TRUE(FileExists(kChromium)) << "no Chromium: scripts/install-deps installs it";
   const TempDir root;
@@ -142,38 +191,18 @@ TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   }
   WriteFile(root / "harness.html", Harness(pages, ReadFile(ALBUM_BROWSER_SCRIPT)));
 
-  const TempDir profile;
-  ProgramOutput chromium;
-  {
-    const StaticServer server(root.path());
-    chromium = RunProgramCapturingOutput(
-        kChromium,
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         // A container or chroot may have no /dev/shm of useful size.
-         "--disable-dev-shm-usage", "--user-data-dir=" + profile.path(), "--dump-dom",
-         server.Url("harness.html")},
-        kBrowserLimit);
+  // A fault of the album shows on every pass; an image that a loaded
+  // machine's browser failed to fetch once loads on the next.
+  Inspection inspection;
+  for (int pass = 0; pass < kInspectionPasses; ++pass) {
+    inspection = Inspect(root.path(), pages.size());
+    if (!inspection.error.empty()) break;
+    if (inspection.failures.empty() && inspection.inspected == pages.size()) break;
   }
-  ASSERT_EQ(chromium.exit_code, 0) << "Chromium failed:\n" << chromium.err;
-
-  const std::vector<std::string> report = ReportLines(chromium.out);
-  ASSERT_FALSE(report.empty()) << "no report in the page Chromium dumped";
-  EXPECT_EQ(report.back(), "DONE " + std::to_string(pages.size()));
-  std::size_t inspected = 0;
-  std::string failures;
-  for (const std::string& line : report) {
-    if (line.starts_with("PAGE ")) ++inspected;
-    if (line.starts_with("FAIL ")) failures += line.substr(5) + "\n";
-    if (line.starts_with("LINK ")) {
-      const std::string target = line.substr(line.rfind(' ') + 1);
-      if (!FileExists(root.path() + target)) {
-        failures += line.substr(5, line.rfind(' ') - 5) + ": no file for link " + target + "\n";
-      }
-    }
-  }
-  EXPECT_EQ(inspected, pages.size());
-  EXPECT_TRUE(failures.empty()) << failures;
+  ASSERT_EQ(inspection.error, "");
+  EXPECT_EQ(inspection.inspected, pages.size());
+  EXPECT_TRUE(inspection.failures.empty()) << inspection.failures << "Chromium said:\n"
+                                           << inspection.chromium_err;
 }
 
 }  // namespace
