@@ -196,8 +196,8 @@ TEST(BrowserTest, AlbumPagesReadRightOverHttp) {
   Inspection inspection;
   for (int pass = 0; pass < kInspectionPasses; ++pass) {
     inspection = Inspect(root.path(), pages.size());
-    if (!inspection.error.empty()) break;
-    if (inspection.failures.empty() && inspection.inspected == pages.size()) break;
+    // A frame that did not load is a failure too.
+    if (!inspection.error.empty() || inspection.failures.empty()) break;
   }
   ASSERT_EQ(inspection.error, "");
   EXPECT_EQ(inspection.inspected, pages.size());
