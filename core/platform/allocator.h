@@ -1,5 +1,8 @@
-// How the C library's allocator serves the image work of a run.
+// How the C library's allocator serves the image work of a run, and what it
+// tells of the memory the system refused.
 #pragma once
+
+#include <cstdint>
 
 namespace album {
 
@@ -8,9 +11,12 @@ namespace album {
 void SetUpAllocator();
 
 // While one lives, on any thread, every block the allocator hands out is
-// zeroed first. A decoder that hides a damaged part of a picture by leaving
-// pixels unwritten then shows black there, never what an earlier photo left
-// in reused memory.
+// zeroed before its caller sees it: the whole usable block from malloc,
+// memalign and their kin (calloc zeroes anyway), and from realloc every
+// byte past the old block. Blocks of every size are zeroed, those the
+// per-thread caches hand back included. A decoder that hides a damaged part
+// of a picture by leaving pixels unwritten then shows black there, never
+// what an earlier photo left in reused memory.
 class ZeroedAllocations {
  public:
   ZeroedAllocations();
@@ -18,5 +24,14 @@ class ZeroedAllocations {
   ZeroedAllocations(const ZeroedAllocations&) = delete;
   ZeroedAllocations& operator=(const ZeroedAllocations&) = delete;
 };
+
+// How many allocations of this process, on any thread and by any library,
+// the system has refused so far. Only ever grows, so a change across an
+// operation tells that the operation may have failed for want of memory.
+std::uint64_t RefusedAllocations();
+
+// Gives the memory the allocator keeps for reuse back to the system, so
+// that work done alone next finds what a fresh process would.
+void ReturnFreeMemory();
 
 }  // namespace album
