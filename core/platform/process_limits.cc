@@ -1,5 +1,6 @@
 #include "core/platform/process_limits.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -103,37 +104,68 @@ long long TaskLimitHeadroom() {
   return Headroom(static_cast<long long>(limit.rlim_cur), others + self->threads);
 }
 
-// The headroom one control group's pids.max leaves, or none without one.
-std::optional<long long> GroupHeadroom(const std::string& folder) {
+// The files of a limit that control groups set: its bound (which may read
+// "max": none) and what is used of it, in a cgroup v2 folder and in the
+// folder of a cgroup v1 hierarchy of `controller`.
+struct GroupLimit {
+  const char* bound;
+  const char* used;
+  const char* controller;
+  const char* v1_bound;
+  const char* v1_used;
+};
+
+constexpr GroupLimit kGroupTasks{"pids.max", "pids.current", "pids", "pids.max", "pids.current"};
+constexpr GroupLimit kGroupMemory{"memory.max", "memory.current", "memory", "memory.limit_in_bytes",
+                                  "memory.usage_in_bytes"};
+
+// The headroom one control group's bound leaves, or none without one.
+std::optional<long long> GroupHeadroom(const std::string& folder, const char* bound,
+                                       const char* used) {
   std::string maximum;
   std::string current;
-  if (!ReadWholeFile(folder + "/pids.max", maximum) ||
-      !ReadWholeFile(folder + "/pids.current", current)) {
+  if (!ReadWholeFile(folder + "/" + bound, maximum) ||
+      !ReadWholeFile(folder + "/" + used, current)) {
     return std::nullopt;
   }
   const auto limit = LeadingNumber(maximum);  // "max" reads as none
-  const auto used = LeadingNumber(current);
-  if (!limit || !used) return std::nullopt;
-  return Headroom(*limit, *used);
+  const auto usage = LeadingNumber(current);
+  if (!limit || !usage) return std::nullopt;
+  return std::max(*limit - *usage, 0LL);
 }
 
 // Every group from `group` up to the root of the hierarchy mounted at
 // `mount` limits the process.
-long long HierarchyHeadroom(const std::string& mount, std::string group) {
-  long long headroom = kUnlimited;
+long long HierarchyHeadroom(const std::string& mount, std::string group, const char* bound,
+                            const char* used) {
+  long long headroom = kUnlimitedBytes;
   for (;;) {
-    if (const auto here = GroupHeadroom(mount + group)) headroom = std::min(headroom, *here);
+    if (const auto here = GroupHeadroom(mount + group, bound, used)) {
+      headroom = std::min(headroom, *here);
+    }
     if (group.empty() || group == "/") break;
     group = ParentFolder(group);
   }
   return headroom;
 }
 
-// Control groups: "0::<path>" (the unified hierarchy) or "<n>:pids:<path>".
-long long ControlGroupHeadroom() {
+// Whether `controller` is one of the comma-separated `controllers`.
+bool HasController(std::string_view controllers, std::string_view controller) {
+  for (std::size_t start = 0; start <= controllers.size();) {
+    const std::size_t end = std::min(controllers.find(',', start), controllers.size());
+    if (controllers.substr(start, end - start) == controller) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Control groups: "0::<path>" (the unified hierarchy) or
+// "<n>:<controllers>:<path>" (a hierarchy of its own, mounted under the
+// controllers' names).
+long long ControlGroupHeadroom(const GroupLimit& limit) {
   std::string groups;
-  if (!ReadWholeFile("/proc/self/cgroup", groups)) return kUnlimited;
-  long long headroom = kUnlimited;
+  if (!ReadWholeFile("/proc/self/cgroup", groups)) return kUnlimitedBytes;
+  long long headroom = kUnlimitedBytes;
   for (std::size_t start = 0; start < groups.size();) {
     const std::size_t end = std::min(groups.find('\n', start), groups.size());
     const std::string_view line = std::string_view(groups).substr(start, end - start);
@@ -144,9 +176,11 @@ long long ControlGroupHeadroom() {
     const std::string_view controllers = line.substr(first + 1, second - first - 1);
     const std::string path(line.substr(second + 1));
     if (controllers.empty()) {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path));
-    } else if (controllers == "pids") {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/pids", path));
+      headroom =
+          std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path, limit.bound, limit.used));
+    } else if (HasController(controllers, limit.controller)) {
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/" + std::string(controllers),
+                                                      path, limit.v1_bound, limit.v1_used));
     }
   }
   return headroom;
@@ -165,7 +199,8 @@ long long OpenDescriptors() {
 }  // namespace
 
 int ThreadHeadroom() {
-  return static_cast<int>(std::min(TaskLimitHeadroom(), ControlGroupHeadroom()));
+  return static_cast<int>(std::clamp<long long>(
+      std::min(TaskLimitHeadroom(), ControlGroupHeadroom(kGroupTasks)), 0, kUnlimited));
 }
 
 int DescriptorHeadroom() {
@@ -175,6 +210,57 @@ int DescriptorHeadroom() {
   // Not even the listing could be opened: none is left.
   if (open < 0) return 0;
   return static_cast<int>(Headroom(static_cast<long long>(limit.rlim_cur), open));
+}
+
+std::int64_t AddressSpaceHeadroom() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimitedBytes;
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return 0;
+  const auto kibibytes = LeadingNumber(Field(status, "VmSize"));
+  // What is mapped cannot be told: nothing is taken to be left.
+  if (!kibibytes) return 0;
+  return std::clamp<long long>(static_cast<long long>(limit.rlim_cur) - *kibibytes * 1024, 0,
+                               kUnlimitedBytes);
+}
+
+std::int64_t MemoryGroupHeadroom() {
+  return std::clamp<long long>(ControlGroupHeadroom(kGroupMemory), 0, kUnlimitedBytes);
+}
+
+namespace {
+
+// The stack size of threads started without a size of their own.
+std::size_t DefaultStackSize(std::size_t& guard) {
+  pthread_attr_t attributes;
+  std::size_t stack = 0;
+  guard = 0;
+  if (pthread_getattr_default_np(&attributes) != 0) return 0;
+  pthread_attr_getstacksize(&attributes, &stack);
+  pthread_attr_getguardsize(&attributes, &guard);
+  pthread_attr_destroy(&attributes);
+  return stack;
+}
+
+}  // namespace
+
+std::int64_t ThreadStackBytes() {
+  std::size_t guard = 0;
+  const std::size_t stack = DefaultStackSize(guard);
+  return static_cast<std::int64_t>(stack + guard);
+}
+
+void FitThreadStacksToAddressSpace() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  std::size_t guard = 0;
+  if (DefaultStackSize(guard) <= static_cast<std::size_t>(kLimitedThreadStack)) return;
+  pthread_attr_t attributes;
+  if (pthread_getattr_default_np(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(kLimitedThreadStack)) == 0) {
+    pthread_setattr_default_np(&attributes);
+  }
+  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace album

@@ -1,12 +1,16 @@
-// How many more threads and descriptors this process may take now, under
-// the limits the system sets it: RLIMIT_NPROC (which counts every thread of
-// the user), the pids.max of its control groups, and RLIMIT_NOFILE.
+// How many more threads, descriptors and bytes this process may take now,
+// under the limits the system sets it: RLIMIT_NPROC (which counts every
+// thread of the user), the pids.max of its control groups, RLIMIT_NOFILE,
+// RLIMIT_AS and the memory limits of its control groups.
 #pragma once
+
+#include <cstdint>
 
 namespace album {
 
 // What "no limit" reads as.
 inline constexpr int kUnlimited = 1 << 30;
+inline constexpr std::int64_t kUnlimitedBytes = std::int64_t{1} << 60;
 
 // Threads this process may still start, 0 or more; kUnlimited when nothing
 // limits them. The user's threads in other processes are counted once, on
@@ -16,5 +20,29 @@ int ThreadHeadroom();
 // Descriptors this process may still open, 0 or more; kUnlimited when
 // nothing limits them.
 int DescriptorHeadroom();
+
+// Bytes of address space this process may still map under RLIMIT_AS
+// (`ulimit -v`), 0 or more; kUnlimitedBytes when nothing limits them. Every
+// mapping counts: libraries, thread stacks, memory never touched.
+std::int64_t AddressSpaceHeadroom();
+
+// Bytes of memory the control groups of this process (cgroup v2 memory.max,
+// v1 memory.limit_in_bytes, up to the root) still let it and the rest of
+// its group take, 0 or more; kUnlimitedBytes when none limits them. Past
+// such a limit the kernel kills the process instead of refusing memory.
+std::int64_t MemoryGroupHeadroom();
+
+// The address space one new thread takes for its stack and guard.
+std::int64_t ThreadStackBytes();
+
+// Under an address-space limit, threads started from now on take stacks of
+// at most kLimitedThreadStack; otherwise nothing changes. Called before
+// the first thread starts.
+void FitThreadStacksToAddressSpace();
+
+// The stack a thread takes under an address-space limit: the image
+// library's own minimum, where the default (`ulimit -s`, 8 MiB) would
+// spend the limit on stacks no thread touches.
+inline constexpr std::int64_t kLimitedThreadStack = std::int64_t{2} << 20;
 
 }  // namespace album
