@@ -53,17 +53,20 @@ Placement MainPlacement(int thumbType, const SourceImage& source) {
 }
 
 // A sample of a width x height picture for the thumbnail `drawing`; none
-// when shrinking first would not help (the thumbnail is then rendered
-// alone) or the sample cannot be held.
+// when shrinking first would not help or the picture holds no whole cell
+// (the thumbnail is then rendered alone). Throws ImagingError, a shortage,
+// when the sample cannot be held: a thumbnail rendered alone instead would
+// come out in other bytes.
 std::unique_ptr<ShrunkPicture> SampleFor(const ScaledDrawing& drawing, int width, int height) {
   const int factor = ShrinkFactorFor(drawing);
   if (factor < 2 || drawing.cropWidth <= 0 || drawing.cropHeight <= 0) return nullptr;
   try {
     return std::make_unique<ShrunkPicture>(width, height, factor);
-  } catch (const ImagingError&) {
+  } catch (const ImagingError& error) {
+    if (error.status() == WriteStatus::kShortOfResources) throw;
     return nullptr;
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    throw ImagingError("out of memory for a sample", WriteStatus::kShortOfResources);
   }
 }
 
@@ -80,7 +83,7 @@ PhotoRenderer::PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget
 
 std::optional<MemoryBudget::Grant> PhotoRenderer::Admit(const SourceImage& image) const {
   if (budget_ == nullptr) return std::nullopt;
-  return budget_->Reserve(image.decoded_bytes());
+  return budget_->Reserve(image.render_bytes());
 }
 
 ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
@@ -160,6 +163,12 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std
   }
   if (source == ThumbnailSource::kMainImage) photo.SetPath(mainPath);
   if (!wantsThumbnail) return outcome;
+  // A photo short of a resource is rendered again whole, or not at all: a
+  // thumbnail made some other way now would differ from the one it gets.
+  if (outcome.main_image == WriteStatus::kShortOfResources) {
+    outcome.thumbnail = WriteStatus::kShortOfResources;
+    return outcome;
+  }
 
   // Scaled from the main image, the thumbnail is scaled from whatever file
   // stands at its path when none was written now.

@@ -59,7 +59,10 @@ class PhotoRenderer {
   // render only by the rounding of its pixels; where one decode cannot give
   // it (a source that fails while it is decoded, a main image that was not
   // written for kMainImage, a thumbnail nearly as big as the picture), it
-  // comes from that second render.
+  // comes from that second render. A main image the system refused still
+  // gives its thumbnail from the one decode, so the same photo always makes
+  // the same thumbnail; a photo short of a resource makes no thumbnail
+  // (both are kShortOfResources), to be rendered again whole.
   PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
                                       const std::string& thumbnailPath,
                                       ThumbnailSource source) const;

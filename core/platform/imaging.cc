@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -65,42 +66,65 @@ std::vector<std::uint32_t> AllocatePixels(int width, int height) {
   }
 }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-  return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                     [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
-}
+// What an image operation needs of the process beside memory: the threads
+// it may start and the descriptors it may open.
+struct ProcessNeeds {
+  int threads = 0;
+  int descriptors = 0;
+};
 
-// What a decoder that starts threads of its own says when they cannot be
-// had: it is not started then.
-constexpr std::string_view kNoDecoderThreads = "no threads for the decoder";
+// What writing a picture the program drew needs: the library's threads and the
+// new file.
+constexpr ProcessNeeds kDrawnPictureNeeds{.threads = kLibraryThreadsPerRender,
+                                          .descriptors = kRenderDescriptors};
 
-// The library and its decoders say so, each in its words, when memory, a
-// thread or a descriptor could not be had; anything else is a source they
-// could not decode.
-WriteStatus StatusOfLibraryError(std::string_view message) {
-  static const std::string kShortages[] = {
-      "out of memory",       "insufficient memory", "memory allocation",
-      "create thread",       "creating thread",     std::string(kNoDecoderThreads),
-      std::strerror(ENOMEM), std::strerror(EMFILE), std::strerror(ENFILE),
-      std::strerror(EAGAIN),
-  };
-  for (const std::string& shortage : kShortages) {
-    if (ContainsIgnoringCase(message, shortage)) return WriteStatus::kShortOfResources;
+// Tells, once an operation of the image library has failed, whether the
+// system refused it something (then the same work may succeed alone, or
+// later) rather than the file being one its decoder will not read: an
+// allocation refused anywhere in the process meanwhile, or fewer threads,
+// stacks or descriptors left than the operation needs. Only what the system
+// counts decides, never a library's wording: a decoder's own size rule
+// reads "memory allocation error" too.
+class ShortageWatch {
+ public:
+  explicit ShortageWatch(const ProcessNeeds& needs)
+      : needs_(needs), refused_before_(RefusedAllocations()) {}
+
+  WriteStatus StatusOfFailure() const {
+    const bool short_of_resources = RefusedAllocations() != refused_before_ ||
+                                    ThreadHeadroom() < needs_.threads ||
+                                    AddressSpaceHeadroom() < needs_.threads * ThreadStackBytes() ||
+                                    DescriptorHeadroom() < needs_.descriptors;
+    return short_of_resources ? WriteStatus::kShortOfResources : WriteStatus::kLeftOut;
   }
-  return WriteStatus::kLeftOut;
-}
+
+ private:
+  ProcessNeeds needs_;
+  std::uint64_t refused_before_;
+};
+
+// The address space an image operation must find free beside its threads'
+// stacks before it starts: the library aborts the process when a small
+// allocation of its own is refused, so it is not started that near the
+// limit.
+constexpr std::int64_t kOperationAddressSpace = std::int64_t{16} << 20;
 
 // Turns an error of the image library into ours, leaving its error buffer
-// empty for the next operation.
+// empty for the next operation; under an address-space limit, refuses to
+// start an operation that would run the process into it.
 template <typename Operation>
-auto Guarded(Operation&& operation) {
+auto Guarded(const ProcessNeeds& needs, Operation&& operation) {
   StartImagingLibrary();
+  if (AddressSpaceHeadroom() < needs.threads * ThreadStackBytes() + kOperationAddressSpace) {
+    throw ImagingError("no address space left for the image library",
+                       WriteStatus::kShortOfResources);
+  }
+  const ShortageWatch watch(needs);
   try {
     return operation();
   } catch (const vips::VError& error) {
     vips_error_clear();
-    throw ImagingError(error.what(), StatusOfLibraryError(error.what()));
+    throw ImagingError(error.what(), watch.StatusOfFailure());
   } catch (const std::bad_alloc&) {
     throw ImagingError("out of memory", WriteStatus::kShortOfResources);
   }
@@ -120,18 +144,29 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
+// What the encoder does once the file refuses its bytes: stops, or goes on
+// to the end of the picture, dropping them, so that what reads the picture
+// on its way (a thumbnail's sample) sees all of it, as when the file takes
+// them.
+enum class OnRefusal { kStop, kFinishPicture };
+
 // A descriptor the encoder writes to, keeping the reason a write failed:
 // the library's own message would not tell a full disk from a bad source.
 struct DescriptorSink {
   int fd;
+  OnRefusal on_refusal;
   WriteStatus status = WriteStatus::kWritten;
 };
 
 gint64 WriteToSink(VipsTargetCustom* /*target*/, const void* data, gint64 length, void* state) {
   DescriptorSink& sink = *static_cast<DescriptorSink*>(state);
-  const std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(length));
-  sink.status = WriteAll(sink.fd, bytes);
-  return sink.status == WriteStatus::kWritten ? length : -1;
+  if (sink.status == WriteStatus::kWritten) {
+    const std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(length));
+    sink.status = WriteAll(sink.fd, bytes);
+  }
+  const bool takes =
+      sink.status == WriteStatus::kWritten || sink.on_refusal == OnRefusal::kFinishPicture;
+  return takes ? length : -1;
 }
 
 vips::VTarget TargetOn(DescriptorSink& sink) {
@@ -143,11 +178,12 @@ vips::VTarget TargetOn(DescriptorSink& sink) {
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 // The encoder writes straight into the new file: a buffer of the whole
 // JPEG would cost a copy and a growing allocation for every photo.
-void WriteJpeg(const VImage& image, const std::string& path, int quality) {
+void WriteJpeg(const VImage& image, const std::string& path, int quality,
+               OnRefusal onRefusal = OnRefusal::kStop) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
   const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
-    DescriptorSink sink{fd};
+    DescriptorSink sink{fd, onRefusal};
     try {
       // A source's metadata (an orientation above all) must not change how
       // the pixels are shown, so none is written.
@@ -155,11 +191,11 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality) {
           TargetOn(sink),
           VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
     } catch (const vips::VError&) {
-      if (sink.status == WriteStatus::kWritten) throw;
+      // A picture that fails on its way tells more than the file's refusal.
+      if (sink.status == WriteStatus::kWritten || onRefusal == OnRefusal::kFinishPicture) throw;
       vips_error_clear();
-      return sink.status;
     }
-    return WriteStatus::kWritten;
+    return sink.status;
   });
   if (written != WriteStatus::kWritten) throw ImagingError("cannot write " + path, written);
 }
@@ -427,7 +463,7 @@ void Bitmap::FlipVertical() {
 }
 
 void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
-  Guarded([&] {
+  Guarded(kDrawnPictureNeeds, [&] {
     // The library only reads the pixels, never writes them.
     auto* pixels = const_cast<std::uint32_t*>(bitmap.Row(0));
     const VImage bgra = VImage::new_from_memory(
@@ -459,7 +495,9 @@ std::string_view StringField(const VImage& image, const char* name) {
 }  // namespace
 
 SourceImage SourceImage::Open(const std::string& path) {
-  return Guarded([&] {
+  // Reading a header takes the file and the library's copy of it.
+  constexpr ProcessNeeds kHeaderNeeds{.threads = 0, .descriptors = 2};
+  return Guarded(kHeaderNeeds, [&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
       throw ImagingError("the image holds too many pixels");
@@ -585,23 +623,26 @@ VImage Tapped(const VImage& picture, const SampleTap& tap) {
 }
 
 // Lets a decoder that starts threads of its own begin only when the
-// process can still start them: the first part asked of the picture
-// decodes it, on a thread of the library's that already runs, so the
-// threads are counted right then.
+// process can still start them, stacks and all: the first part asked of the
+// picture decodes it, on a thread of the library's that already runs, so
+// the threads are counted right then.
 struct DecoderGate {
   explicit DecoderGate(int threadsNeeded) : threads(threadsNeeded) {}
 
   const int threads;
   std::once_flag checked;
-  bool open = false;
+  std::atomic<bool> refused = false;
 };
 
 int GenerateGated(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
                   gboolean* /*stop*/) {
   DecoderGate& gate = *static_cast<DecoderGate*>(state);
-  std::call_once(gate.checked, [&] { gate.open = ThreadHeadroom() >= gate.threads; });
-  if (!gate.open) {
-    vips_error("album", "%s", std::string(kNoDecoderThreads).c_str());
+  std::call_once(gate.checked, [&] {
+    gate.refused = ThreadHeadroom() < gate.threads ||
+                   AddressSpaceHeadroom() < gate.threads * ThreadStackBytes();
+  });
+  if (gate.refused) {
+    vips_error("album", "no threads for the decoder");
     return -1;
   }
   auto* in = static_cast<VipsRegion*>(sequence);
@@ -633,11 +674,17 @@ std::array<VipsPel, 3> RgbBytes(std::uint32_t color) {
 class SourceDecode {
  public:
   explicit SourceDecode(const SourceImage& source)
-      : source_(source), gate_(DecoderThreads(source.decoder_)) {
+      : source_(source), gate_(source.decoder_threads()) {
     if (gate_.threads > 0) zeroed_.emplace();
   }
   SourceDecode(const SourceDecode&) = delete;
   SourceDecode& operator=(const SourceDecode&) = delete;
+
+  // What a render of `source` needs of the process beside memory.
+  static ProcessNeeds NeedsOf(const SourceImage& source) {
+    return {.threads = kLibraryThreadsPerRender + source.decoder_threads(),
+            .descriptors = kRenderDescriptors};
+  }
 
   // The source's pixels drawn for `drawing`, before any ring; decoded as
   // the result is read, which must happen while this object lives.
@@ -653,30 +700,56 @@ class SourceDecode {
     return ScaledCrop(picture, shrink, drawing);
   }
 
- private:
-  static int DecoderThreads(SourceImage::Decoder decoder) {
-    switch (decoder) {
-      case SourceImage::Decoder::kTiledHeif:
-        return kTiledHeifThreads;
-      case SourceImage::Decoder::kAv1:
-        return Av1DecoderThreads();
-      case SourceImage::Decoder::kShrinkingJpeg:
-      case SourceImage::Decoder::kPlain:
-        break;
-    }
-    return 0;
-  }
+  // Whether the decoder was kept from starting: its threads could not be had.
+  bool decoder_refused() const { return gate_.refused; }
 
+ private:
   const SourceImage& source_;
   DecoderGate gate_;
   std::optional<ZeroedAllocations> zeroed_;
 };
 
+int SourceImage::decoder_threads() const {
+  switch (decoder_) {
+    case Decoder::kTiledHeif:
+      return kTiledHeifThreads;
+    case Decoder::kAv1:
+      return Av1DecoderThreads();
+    case Decoder::kShrinkingJpeg:
+    case Decoder::kPlain:
+      break;
+  }
+  return 0;
+}
+
+std::int64_t SourceImage::render_bytes() const {
+  return kRenderBytesPerDecodedByte * decoded_bytes() + decoder_threads() * ThreadStackBytes();
+}
+
+namespace {
+
+// Runs `write` with a decode of `source`, its failures ours: a decoder kept
+// from starting is a shortage, like any the system reports.
+template <typename Write>
+void WithDecode(const SourceImage& source, Write&& write) {
+  Guarded(SourceDecode::NeedsOf(source), [&] {
+    SourceDecode decode(source);
+    try {
+      write(decode);
+    } catch (const vips::VError&) {
+      if (!decode.decoder_refused()) throw;
+      vips_error_clear();
+      throw ImagingError("no threads for the decoder", WriteStatus::kShortOfResources);
+    }
+  });
+}
+
+}  // namespace
+
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality) {
   CheckSize(drawing.width, drawing.height);
-  Guarded([&] {
-    SourceDecode decode(source);
+  WithDecode(source, [&](SourceDecode& decode) {
     VImage picture = decode.Draw(drawing);
     if (drawing.ring) picture = WithRing(picture, drawing.background);
     WriteJpeg(picture, path, quality);
@@ -691,9 +764,8 @@ void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                       .point = point,
                       .ring = drawing.ring,
                       .ringColor = RgbBytes(drawing.background)};
-  Guarded([&] {
-    SourceDecode decode(source);
-    WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality);
+  WithDecode(source, [&](SourceDecode& decode) {
+    WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality, OnRefusal::kFinishPicture);
   });
 }
 
@@ -701,7 +773,7 @@ void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
                     const std::string& path, int quality) {
   CheckSize(drawing.width, drawing.height);
   if (!sample.complete()) throw ImagingError("the sample misses part of the picture");
-  Guarded([&] {
+  Guarded(kDrawnPictureNeeds, [&] {
     VImage picture = HasNoCrop(drawing)
                          ? PlainImage(drawing.width, drawing.height, drawing.background)
                          : ScaledCrop(SampleImage(sample), sample.factor(), drawing);

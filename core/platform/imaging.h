@@ -45,6 +45,11 @@ inline constexpr int kMaxJpegSide = 65500;
 int RenderThreadsAtMost();
 inline constexpr int kRenderDescriptors = 4;
 
+// A render's memory for each byte of its decoded picture: a turned picture
+// held whole at 3 bytes a pixel with the buffers around it (1.6 times), or
+// a decoder that holds its planes and their converted copy.
+inline constexpr int kRenderBytesPerDecodedByte = 2;
+
 // COLORREF 0x00BBGGRR (red in the low byte) as an opaque pixel 0xFFRRGGBB.
 // The high byte is ignored.
 std::uint32_t OpaqueColor(int colorRef);
@@ -134,6 +139,11 @@ class SourceImage {
   const std::string& path() const { return path_; }
   // The size of the decoded picture at 3 bytes a pixel.
   std::int64_t decoded_bytes() const { return std::int64_t{width_} * height_ * 3; }
+  // What a render of it may take of memory and address space at most:
+  // kRenderBytesPerDecodedByte for each byte of its decoded picture (the
+  // buffers of decoder, scaler and encoder, or the picture held whole while
+  // it is turned), and the stacks of its decoder's own threads.
+  std::int64_t render_bytes() const;
 
  private:
   // How the file is decoded, as far as the process's resources go.
@@ -146,6 +156,9 @@ class SourceImage {
 
   // `width` x `height` as stored, before `orientation` is applied.
   SourceImage(std::string path, int width, int height, int orientation, Decoder decoder);
+
+  // The threads its decoder starts of its own, beside the library's.
+  int decoder_threads() const;
 
   std::string path_;
   int width_;
@@ -165,7 +178,8 @@ class SourceImage {
 // or less, the picture would hold more than kMaxImagePixels, or decoding or
 // writing fails; with status kShortOfResources when the threads or the
 // descriptors the decoder needs cannot be had now (it is not started then:
-// some decoders hang or abort when a thread of theirs cannot start).
+// some decoders hang or abort when a thread of theirs cannot start), or
+// when the system refused memory, a thread or a descriptor meanwhile.
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality);
 
@@ -180,7 +194,9 @@ enum class SamplePoint { kAsWritten, kUnderRing };
 
 // SaveScaledJpeg that also adds every row of the picture, at `point`, to
 // `sample` on its way to the encoder (one pass of the decoder feeds both).
-// The sample is complete only when the whole picture was drawn.
+// The sample is complete once the whole picture was drawn, whether or not
+// the file took it: where the system refuses the file, the picture is still
+// drawn to its end.
 void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
                     const std::string& path, int quality, ShrunkPicture& sample, SamplePoint point);
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/platform/allocator.h"
+#include "core/platform/process_limits.h"
 
 namespace album {
 namespace {
@@ -36,6 +37,7 @@ void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
     SetUpAllocator();
+    FitThreadStacksToAddressSpace();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
     // A run renders each file once; a cache of finished operations would
