@@ -153,6 +153,7 @@ void FinishHandedOut(Handout& handout, int item, int stop, const ParallelPass& p
   for (; item < stop; ++item) {
     if (!handout.AwaitDone(item)) {
       const int next = handout.Pause();
+      if (pass.before_alone_again) pass.before_alone_again();
       pass.work(item, true);
       handout.Open(next, stop);
     }

@@ -19,6 +19,9 @@ struct ParallelPass {
   // Runs on the calling thread for i = 0, 1, ... in order, each once step i
   // and every earlier finish are done.
   std::function<void(int)> finish;
+  // Runs on the calling thread before a step that could not be done beside
+  // others works again alone; may be empty.
+  std::function<void()> before_alone_again;
   // Runs on each thread of the pass before it ends.
   std::function<void()> thread_end;
 };

@@ -43,9 +43,10 @@ struct PhotoPass {
 // thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
 // would, but several photos at once: two for every three processors the
 // process may use (at least two on two; one at a time on a single
-// processor), no more than the threads and descriptors the process may
-// still take allow, and no more at once than kPhotoPassMemory of decoded
-// pictures holds (a larger photo renders alone). Every file comes out as
+// processor), no more than the threads, descriptors, address space and
+// memory the process may still take allow, and no more at once than
+// kPhotoPassMemory holds, or what of it those limits leave (a larger photo
+// renders alone). Every file comes out as
 // from that loop; a render that ran short of a thread, a descriptor or
 // memory beside the others renders again, alone, in its turn. What became
 // of every image and page goes into `ledger`. The style values a render
@@ -56,9 +57,11 @@ struct PhotoPass {
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass,
                   WriteLedger& ledger);
 
-// The decoded pictures that the photos rendering at once may hold: 512 MiB
+// What the photos rendering at once may hold, by SourceImage::render_bytes
+// (twice the decoded picture, 3 bytes a pixel): 512 MiB of decoded pictures
 // lets a dozen 12 MP photos render side by side, while one of 144 MP (432
-// MB decoded) renders with nothing but small ones beside it.
-inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{512} << 20;
+// MB decoded) renders with nothing but small ones beside it. Less where the
+// address space or a memory control group leaves less.
+inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{1} << 30;
 
 }  // namespace album

@@ -51,6 +51,7 @@ TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
                          EXPECT_TRUE(log.worked[i]) << i;
                          finished.push_back(i);
                        },
+                   .before_alone_again = {},
                    .thread_end = {}});
   std::vector<int> expected;
   for (int i = 0; i < kCount; ++i) expected.push_back(i);
@@ -72,6 +73,7 @@ TEST(ParallelPassTest, OneThreadWorksAndFinishesEachItemInTurnOnTheCallingThread
                          return true;
                        },
                    .finish = [&](int i) { log.Add("finish " + std::to_string(i)); },
+                   .before_alone_again = {},
                    .thread_end = [&] { log.Add("thread end"); }});
   EXPECT_EQ(log.events, (std::vector<std::string>{"work 0", "finish 0", "work 1", "finish 1",
                                                   "work 2", "finish 2"}));
@@ -97,6 +99,7 @@ TEST(ParallelPassTest, RunsItemsSideBySide) {
                          return true;
                        },
                    .finish = [](int) {},
+                   .before_alone_again = {},
                    .thread_end = [&] { ++threadsEnded; }});
   EXPECT_TRUE(bothSeen);
   EXPECT_EQ(threadsEnded, 3);
@@ -126,6 +129,7 @@ TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLat
                          return true;
                        },
                    .finish = [&](int i) { finished[i] = true; },
+                   .before_alone_again = {},
                    .thread_end = {}});
   for (int i = 0; i < kCount; ++i) EXPECT_TRUE(finished[i]) << i;
 }
@@ -139,6 +143,7 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
   std::vector<std::atomic<int>> attempts(kCount);
   std::vector<std::atomic<bool>> finished(kCount);
   const auto asksAgain = [](int i) { return i == 5 || i == 6 || i == 23 || i == 39; };
+  int preparedAgain = 0;
   RunParallelPass(kCount, 4, {},
                   {.work =
                        [&](int i, bool alone) {
@@ -146,6 +151,7 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
                          ++attempts[i];
                          if (alone) {
                            EXPECT_EQ(others, 0) << i;
+                           EXPECT_EQ(preparedAgain, 1 + (i > 5) + (i > 6) + (i > 23)) << i;
                            for (int j = 0; j < i; ++j) EXPECT_TRUE(finished[j].load()) << i;
                          }
                          --log.running;
@@ -156,7 +162,13 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
                          EXPECT_EQ(attempts[i].load(), asksAgain(i) ? 2 : 1) << i;
                          finished[i] = true;
                        },
+                   .before_alone_again =
+                       [&] {
+                         EXPECT_EQ(log.running.load(), 0) << "prepared while steps work";
+                         ++preparedAgain;
+                       },
                    .thread_end = {}});
+  EXPECT_EQ(preparedAgain, 4);
   for (int i = 0; i < kCount; ++i) {
     EXPECT_TRUE(finished[i]) << i;
     EXPECT_EQ(attempts[i].load(), asksAgain(i) ? 2 : 1) << i;
@@ -173,6 +185,7 @@ TEST(ParallelPassTest, AnExceptionComesOutOnceTheItemsBeforeItAreFinished) {
                                         return true;
                                       },
                                   .finish = [&](int i) { finished.push_back(i); },
+                                  .before_alone_again = {},
                                   .thread_end = {}}),
                  std::runtime_error);
     ASSERT_EQ(finished.size(), 12u) << threads;
