@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/platform/ascii.h"
+#include "core/platform/file_size_limit.h"
 #include "core/platform/files.h"
 #include "core/platform/standard_streams.h"
 
@@ -65,6 +66,7 @@ int RunAlbum(std::string_view commandLine, AlbumGenerator generate) {
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate) {
   const std::string commandLine = CommandLineFromArguments(argc, argv);
   SilenceStandardStreams();
+  RefuseWritesPastFileSizeLimit();
   return RunAlbum(commandLine, generate);
 }
 

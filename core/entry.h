@@ -37,7 +37,8 @@ std::string CommandLineFromArguments(int argc, const char* const* argv);
 int RunAlbum(std::string_view commandLine, AlbumGenerator generate);
 
 // main() of every program: once the command line is read, standard output
-// and standard error lead nowhere, then one run.
+// and standard error lead nowhere and a write past the file size limit is
+// refused like one to a full disk, then one run.
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate);
 
 }  // namespace album
