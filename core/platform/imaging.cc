@@ -144,22 +144,23 @@ VImage PlainImage(int width, int height, std::uint32_t color) {
       VImage::black(width, height, VImage::option()->set("bands", 3)).new_from_image(Rgb(color)));
 }
 
-// What the encoder does once the file refuses its bytes: stops, or goes on
-// to the end of the picture, dropping them, so that what reads the picture
-// on its way (a thumbnail's sample) sees all of it, as when the file takes
-// them.
+// What the encoder does once the file refuses its bytes (or could not even
+// be made): stops, or goes on to the end of the picture, dropping them, so
+// that what reads the picture on its way (a thumbnail's sample) sees all of
+// it, as when the file takes them.
 enum class OnRefusal { kStop, kFinishPicture };
 
-// A descriptor the encoder writes to, keeping the reason a write failed:
-// the library's own message would not tell a full disk from a bad source.
-struct DescriptorSink {
+// Where the encoder's bytes go: a descriptor, keeping the reason a write
+// failed (the library's own message would not tell a full disk from a bad
+// source), or nowhere once the file refused them.
+struct JpegSink {
   int fd;
   OnRefusal on_refusal;
   WriteStatus status = WriteStatus::kWritten;
 };
 
 gint64 WriteToSink(VipsTargetCustom* /*target*/, const void* data, gint64 length, void* state) {
-  DescriptorSink& sink = *static_cast<DescriptorSink*>(state);
+  JpegSink& sink = *static_cast<JpegSink*>(state);
   if (sink.status == WriteStatus::kWritten) {
     const std::string_view bytes(static_cast<const char*>(data), static_cast<std::size_t>(length));
     sink.status = WriteAll(sink.fd, bytes);
@@ -169,10 +170,28 @@ gint64 WriteToSink(VipsTargetCustom* /*target*/, const void* data, gint64 length
   return takes ? length : -1;
 }
 
-vips::VTarget TargetOn(DescriptorSink& sink) {
+vips::VTarget TargetOn(JpegSink& sink) {
   VipsTargetCustom* target = vips_target_custom_new();
   g_signal_connect(target, "write", G_CALLBACK(WriteToSink), &sink);
   return vips::VTarget(VIPS_TARGET(target));
+}
+
+// Encodes `image` into `sink`; the sink's status, unless the picture
+// itself failed on its way (that tells more than the file's refusal).
+WriteStatus EncodeJpeg(const VImage& image, int quality, JpegSink& sink) {
+  try {
+    // A source's metadata (an orientation above all) must not change how
+    // the pixels are shown, so none is written.
+    image.jpegsave_target(
+        TargetOn(sink),
+        VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
+  } catch (const vips::VError&) {
+    if (sink.status == WriteStatus::kWritten || sink.on_refusal == OnRefusal::kFinishPicture) {
+      throw;
+    }
+    vips_error_clear();
+  }
+  return sink.status;
 }
 
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
@@ -182,22 +201,20 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality,
                OnRefusal onRefusal = OnRefusal::kStop) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
+  bool encoded = false;
   const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
-    DescriptorSink sink{fd, onRefusal};
-    try {
-      // A source's metadata (an orientation above all) must not change how
-      // the pixels are shown, so none is written.
-      image.jpegsave_target(
-          TargetOn(sink),
-          VImage::option()->set("Q", std::clamp(quality, 1, 100))->set("strip", true));
-    } catch (const vips::VError&) {
-      // A picture that fails on its way tells more than the file's refusal.
-      if (sink.status == WriteStatus::kWritten || onRefusal == OnRefusal::kFinishPicture) throw;
-      vips_error_clear();
-    }
-    return sink.status;
+    JpegSink sink{fd, onRefusal};
+    encoded = true;
+    return EncodeJpeg(image, quality, sink);
   });
-  if (written != WriteStatus::kWritten) throw ImagingError("cannot write " + path, written);
+  if (written == WriteStatus::kWritten) return;
+  if (!encoded && onRefusal == OnRefusal::kFinishPicture) {
+    // No file could be made for it: the picture is drawn to its end all
+    // the same, its bytes dropped.
+    JpegSink nowhere{-1, onRefusal, written};
+    EncodeJpeg(image, quality, nowhere);
+  }
+  throw ImagingError("cannot write " + path, written);
 }
 
 // A regular file opened for reading; a named pipe would hold the open until

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/album_builder.h"
 #include "core/platform/imaging.h"
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -651,6 +653,43 @@ TEST_F(RenderPhotoTest, PairedThumbnailWithoutAMainImageComesFromWhatStandsAtIts
   EXPECT_EQ(fromSource.thumb_width, 40);
   EXPECT_EQ(ReadPixels(dir_ / "thumb-3.jpg").height, 13);
 }
+
+// A main image the system refuses (a full disk, something in the way) is
+// drawn to its end all the same: its thumbnail, from the same decode, is
+// the one the photo gets whenever its main image is written.
+class RefusedMainImageTest : public RenderPhotoTest,
+                             public testing::WithParamInterface<test::Refusal> {};
+
+TEST_P(RefusedMainImageTest, LeavesTheThumbnailOfTheOneDecode) {
+  const test::RefusedPlace place(GetParam());
+  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  builder_.settings.thumb_width = 160;
+  builder_.settings.thumb_height = 120;
+  builder_.settings.thumb_type = 1;
+  builder_.settings.thumb_style = 9;
+  const PhotoRenderer renderer(builder_.settings);
+  const std::string source = WriteBlocks(dir_ / "blocks.jpg", 1600, 1200);
+
+  PhotoRecord written = PhotoAt(source);
+  const PhotoOutcome whole = renderer.RenderMainAndThumbnail(
+      written, dir_ / "main.jpg", dir_ / "thumb-whole.jpg", ThumbnailSource::kSource);
+  PhotoRecord refused = PhotoAt(source);
+  const PhotoOutcome outcome = renderer.RenderMainAndThumbnail(
+      refused, place.path(), dir_ / "thumb-refused.jpg", ThumbnailSource::kSource);
+
+  ASSERT_EQ(whole.main_image, WriteStatus::kWritten);
+  EXPECT_EQ(outcome.main_image, WriteStatus::kRefused);
+  EXPECT_EQ(outcome.thumbnail, WriteStatus::kWritten);
+  EXPECT_FALSE(std::filesystem::is_regular_file(place.path()));
+  EXPECT_TRUE(test::ReadFile(dir_ / "thumb-refused.jpg") ==
+              test::ReadFile(dir_ / "thumb-whole.jpg"))
+      << "the thumbnail came from another decode";
+  EXPECT_EQ(refused.thumb_width, written.thumb_width);
+  EXPECT_EQ(refused.image_width, written.image_width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedMainImageTest, testing::ValuesIn(test::kRefusals),
+                         test::ByRefusal);
 
 }  // namespace
 }  // namespace album
