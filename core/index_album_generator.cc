@@ -45,9 +45,7 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
     paths.CreateFolders(
         {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder},
         claim->files(), ledger);
-    if (!layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder))) {
-      ledger.Record(WriteStatus::kRefused);
-    }
+    ledger.Record(layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder)));
   } else {
     paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, claim->files(),
                         ledger);

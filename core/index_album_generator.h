@@ -17,8 +17,8 @@ namespace album {
 struct IndexAlbumLayout {
   // Called with the advanced folder, after the folders are made and before
   // anything else is written; null for a layout without button images.
-  // False when a button could not be written.
-  bool (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
+  // What became of the buttons, the worst of their statuses.
+  WriteStatus (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
   // The page of photo `photoIndex` of `photoCount`, whose record is `photo`.
   WriteStatus (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
                                   const std::string& pagePath, int photoIndex, int photoCount);
