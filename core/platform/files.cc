@@ -216,8 +216,9 @@ WriteStatus ReplaceFileWith(const std::string& path,
   UniqueFd fd = CreateTemporaryBeside(path, temporary);
   if (!fd) return StatusOfSystemError(errno);
   // The lock lasts while any descriptor of the open file does: this one
-  // keeps it past the close below, until the file is renamed or gone.
-  const UniqueFd lockKept(dup(fd.get()));
+  // keeps it past the close below, until the file is renamed or gone. Like
+  // every descriptor of ours, it is closed on exec.
+  const UniqueFd lockKept(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   const int dupError = errno;
   // Gone unless renamed, however the writing ends.
   struct Unlinked {
