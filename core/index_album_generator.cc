@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
+#include <vector>
 
 #include "core/album_claim.h"
 #include "core/album_generation.h"
@@ -41,14 +43,13 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
                  builder.photos);
   if (!claim) return false;
   WriteLedger ledger;
-  if (layout.write_navigation_images != nullptr) {
-    paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder},
-        claim->files(), ledger);
+  const bool drawsButtons = layout.write_navigation_images != nullptr;
+  std::vector<std::string_view> folders = {kImagesFolder, kThumbsFolder, kPagesFolder,
+                                           kBorderFolder};
+  if (drawsButtons) folders.push_back(kAdvancedFolder);
+  paths.CreateFolders(folders, claim->files(), ledger);
+  if (drawsButtons) {
     ledger.Record(layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder)));
-  } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, claim->files(),
-                        ledger);
   }
 
   ResultDocument result;
