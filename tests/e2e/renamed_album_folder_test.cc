@@ -120,7 +120,7 @@ TEST_P(RenamedAlbumFolderTest, ARunWaitsForTheFolderItsPathNamesNowAndWritesOnly
   } letGoAtEnd{firstHolder, secondHolder};
 
   ASSERT_TRUE(WaitUntil([&] { return SomeoneWaitsFor(oldFolder) || ended; }))
-      << "the run never waited for its folder";
+      << "no waiter for the folder in /proc/locks";
   ASSERT_FALSE(ended) << "the run did not wait for its folder's holder";
   fs::rename(folder, renamed);
   fs::create_directory(folder);
