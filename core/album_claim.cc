@@ -1,5 +1,7 @@
 #include "core/album_claim.h"
 
+#include <array>
+
 #include "core/shared_strings.h"
 
 namespace album {
@@ -18,7 +20,8 @@ std::optional<AlbumClaim> ClaimPagePerPhotoAlbum(const AlbumPaths& paths,
                                                  WriteLedger& ledger) {
   auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(static_cast<int>(photos.size())), photos);
   if (claim) {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(), ledger);
+    paths.CreateFolders(std::array{kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(),
+                        ledger);
   }
   return claim;
 }

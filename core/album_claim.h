@@ -28,10 +28,11 @@ class AlbumClaim {
 };
 
 // Waits until no other run holds the album root (whatever process or PID
-// namespace it runs in), then holds it and lists the files of an album of
-// `shape`. None, and the root let go, when the run would replace a photo's
-// source with other content (AlbumFiles::ReplacesAPhotoSource): the run must
-// then write nothing.
+// namespace it runs in), then holds it (the folder the root's path names
+// then, should the one awaited have been renamed: FolderLock) and lists the
+// files of an album of `shape`. None, and the root let go, when the run
+// would replace a photo's source with other content
+// (AlbumFiles::ReplacesAPhotoSource): the run must then write nothing.
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos);
 

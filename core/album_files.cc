@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "core/index_album_generator.h"
 #include "core/platform/file_identity.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
@@ -18,18 +17,6 @@ std::string_view FileName(std::string_view path) {
 }
 
 }  // namespace
-
-AlbumShape IndexAlbumShape(const AlbumBuilder& builder, bool thumbnails,
-                           std::span<const std::string_view> navigationImages) {
-  const int photoCount = builder.PhotoCount();
-  return {.photo_count = photoCount,
-          .thumbnails = thumbnails,
-          .photo_pages = true,
-          .root_pages =
-              PaginateIndex(photoCount, builder.settings.table_columns, builder.settings.table_rows)
-                  .page_count,
-          .navigation_images = navigationImages};
-}
 
 AlbumShape OnePagePerPhotoInRoot(int photoCount) {
   return {.photo_count = photoCount,

@@ -6,7 +6,6 @@
 #include <span>
 #include <string_view>
 
-#include "core/album_builder.h"
 #include "core/album_generation.h"
 #include "core/photo_record.h"
 #include "core/platform/files.h"
@@ -22,11 +21,6 @@ struct AlbumShape {
   int root_pages = 0;        // index.htm, index-1.htm, ... in the album root
   std::span<const std::string_view> navigation_images;  // in the advanced folder
 };
-
-// The shape of the albums with index pages (buttonalbum, textalbum): a page
-// per photo in the pages folder, and the index pages PaginateIndex gives.
-AlbumShape IndexAlbumShape(const AlbumBuilder& builder, bool thumbnails,
-                           std::span<const std::string_view> navigationImages);
 
 // The shape of the albums with one page per photo in the album root and
 // thumbnails always made (stripalbum, sidealbum, soloalbum).

@@ -27,8 +27,8 @@ std::string AlbumPaths::RootFile(std::string_view name) const {
   return JoinPath(root_, name);
 }
 
-void AlbumPaths::CreateFolders(std::initializer_list<std::string_view> words,
-                               const AlbumFiles& files, WriteLedger& ledger) const {
+void AlbumPaths::CreateFolders(std::span<const std::string_view> words, const AlbumFiles& files,
+                               WriteLedger& ledger) const {
   // A run killed while it replaced a file left the temporary file behind;
   // the next run into the same folders takes it away.
   RemoveStaleTemporaryFiles(root_, files.paths());

@@ -3,7 +3,7 @@
 // start of the result document (written by core/configuration.h).
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,7 +40,7 @@ class AlbumPaths {
   // of the temporary files of `files` that an earlier, killed run left
   // behind. A folder that cannot be made (something else stands there)
   // goes into `ledger`.
-  void CreateFolders(std::initializer_list<std::string_view> words, const AlbumFiles& files,
+  void CreateFolders(std::span<const std::string_view> words, const AlbumFiles& files,
                      WriteLedger& ledger) const;
 
  private:

@@ -10,17 +10,17 @@ BitmapPixel OpaquePixel(int colorRef) {
   return OpaqueColor(colorRef);
 }
 
-bool SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
-                              int width, int height, int quality) {
+WriteStatus SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
+                                     int width, int height, int quality) {
   try {
     Bitmap bitmap = Bitmap::FromPixels(width, height, pixels);
     bitmap.FlipVertical();
     SaveJpeg(bitmap, path, quality);
-    return true;
-  } catch (const ImagingError&) {
-    return false;
+    return WriteStatus::kWritten;
+  } catch (const ImagingError& error) {
+    return error.status();
   } catch (const std::bad_alloc&) {
-    return false;
+    return WriteStatus::kShortOfResources;
   }
 }
 

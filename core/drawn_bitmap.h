@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "core/platform/write_status.h"
+
 namespace album {
 
 // One pixel of a drawn bitmap: 0xAARRGGBB, that is blue, green, red and
@@ -17,9 +19,9 @@ BitmapPixel OpaquePixel(int colorRef);
 
 // Saves a `width` x `height` bitmap whose rows are stored bottom-up as an
 // upright JPEG file at `quality`, held to 1 ... 100; the alpha byte is not
-// read. The file is written whole or not at all; false when it was not
-// written, a side being below 1 or `pixels` too short among the reasons.
-bool SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
-                              int width, int height, int quality);
+// read. The file is written whole or not at all: kWritten, or why not (left
+// out when a side is below 1 or `pixels` is too short).
+WriteStatus SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
+                                     int width, int height, int quality);
 
 }  // namespace album

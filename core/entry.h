@@ -20,7 +20,10 @@ enum ExitCode : int {
 };
 
 // A layout's GenerateAlbum: writes the album beside `outputPath`. False when
-// building or saving the result document failed.
+// the album was not written whole: the result document could not be built
+// or saved, or the system refused a file or folder the run went to write
+// (what the album's own rules leave out is no failure), or a photo's source
+// is a file the run would replace, and then nothing is written.
 using AlbumGenerator = bool (*)(AlbumBuilder& builder, const std::string& outputPath,
                                 bool makeThumbnails);
 

@@ -10,7 +10,6 @@
 #include "core/platform/imaging_library.h"
 #include "core/platform/process_limits.h"
 #include "core/platform/processors.h"
-#include "core/platform/written_files.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -22,11 +21,7 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
   WrittenFiles written;
   written.Add(paths.Folder(kImagesFolder), WrittenFiles::Names::kNumbered);
   written.Add(paths.Folder(kThumbsFolder), WrittenFiles::Names::kNumbered);
-  for (const PageFolder& pages : pass.page_folders) {
-    written.Add(pages.folder, pages.names == PageFolder::Names::kNumbered
-                                  ? WrittenFiles::Names::kNumbered
-                                  : WrittenFiles::Names::kIndexPages);
-  }
+  for (const PageFolder& pages : pass.page_folders) written.Add(pages.folder, pages.names);
   const bool readsMainImage =
       pass.thumbnails && pass.thumbnail_source == ThumbnailSource::kMainImage;
   std::vector<bool> alone(count);

@@ -11,17 +11,16 @@
 #include "core/album_builder.h"
 #include "core/album_generation.h"
 #include "core/photo_renderer.h"
+#include "core/platform/written_files.h"
 #include "core/write_ledger.h"
 
 namespace album {
 
 // A folder that pages go into while photos render, and the names they take
-// there.
+// there: kNumbered for "<number>.htm", kIndexPages for "index.htm",
+// "index-<number>.htm".
 struct PageFolder {
-  enum class Names {
-    kNumbered,    // "<number>.htm"
-    kIndexPages,  // "index.htm", "index-<number>.htm"
-  };
+  using Names = WrittenFiles::Names;
   std::string folder;
   Names names;
 };

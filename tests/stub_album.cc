@@ -1,5 +1,7 @@
 // A program on the real entry point whose generator only writes the result
 // document, so the process-level behaviour can be tested without a layout.
+#include <array>
+
 #include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/entry.h"
@@ -12,7 +14,7 @@ bool GenerateStubAlbum(album::AlbumBuilder& builder, const std::string& outputPa
   const album::AlbumPaths paths(outputPath);
   album::WriteLedger ledger;
   if (makeThumbnails) {
-    paths.CreateFolders({album::kThumbsFolder}, album::AlbumFiles(paths, {}), ledger);
+    paths.CreateFolders(std::array{album::kThumbsFolder}, album::AlbumFiles(paths, {}), ledger);
   }
   album::ResultDocument result;
   if (!result.Begin(builder.settings)) return false;

@@ -27,6 +27,9 @@ inline FileIdentity IdentityOf(const struct stat& status) {
 // none or it cannot be looked at.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// The file open as `fd`; none when it cannot be looked at.
+std::optional<FileIdentity> IdentityOfOpenFile(int fd);
+
 // The regular file standing at `path` itself, the entry that replacing the
 // file there would take away (a link at `path` is no regular file: it is
 // replaced, and what it leads to stays); none otherwise.

@@ -18,7 +18,9 @@ bool TryLockExclusively(int fd);
 // An exclusive lock on a folder, held while the object lives; adds no file.
 class FolderLock {
  public:
-  // Waits until no other holder has `folder` ("" is "/"), then holds it. A
+  // Waits until no other holder has `folder` ("" is "/"), then holds it:
+  // the folder that the path names once the lock is had, so a folder
+  // renamed meanwhile is let go and the one made in its place awaited. A
   // folder that cannot be opened, or a file system that refuses locks, gives
   // no lock: the caller goes on without one.
   explicit FolderLock(const std::string& folder);

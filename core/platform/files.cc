@@ -97,11 +97,6 @@ UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
   return UniqueFd(-1);
 }
 
-// The path to open for `folder`: the empty root is "/".
-std::string FolderToOpen(const std::string& folder) {
-  return folder.empty() ? std::string(kPathSeparator) : folder;
-}
-
 // Removes the regular file `name` of `folderFd` if its lock can be had now:
 // no writer holds it. Only a plain file can be ours: a folder, a link or a
 // device of that name stays, and nothing is opened that is not plain.
@@ -139,6 +134,10 @@ std::string ParentFolder(std::string_view path) {
   const size_t last = path.rfind(kPathSeparator);
   if (last == std::string_view::npos) return ".";
   return std::string(path.substr(0, last));
+}
+
+std::string FolderToOpen(const std::string& folder) {
+  return folder.empty() ? std::string(kPathSeparator) : folder;
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -217,8 +216,9 @@ WriteStatus ReplaceFileWith(const std::string& path,
   UniqueFd fd = CreateTemporaryBeside(path, temporary);
   if (!fd) return StatusOfSystemError(errno);
   // The lock lasts while any descriptor of the open file does: this one
-  // keeps it past the close below, until the file is renamed or gone.
-  const UniqueFd lockKept(dup(fd.get()));
+  // keeps it past the close below, until the file is renamed or gone. Like
+  // every descriptor of ours, it is closed on exec.
+  const UniqueFd lockKept(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   const int dupError = errno;
   // Gone unless renamed, however the writing ends.
   struct Unlinked {

@@ -18,6 +18,10 @@ inline constexpr std::string_view kPathSeparator = "/";
 // when the only "/" is the first character.
 std::string ParentFolder(std::string_view path);
 
+// The path that opens `folder`, a folder as ParentFolder gives it: the
+// empty one is "/".
+std::string FolderToOpen(const std::string& folder);
+
 // `folder` + "/" + `name`.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -24,6 +24,15 @@ constexpr bool IsFailure(WriteStatus status) {
   return status == WriteStatus::kRefused || status == WriteStatus::kShortOfResources;
 }
 
+// What became of a group of files, from what became of two parts of it: a
+// failure outweighs a file left out, which outweighs one written; of two
+// failures, the first counts.
+constexpr WriteStatus WorseOf(WriteStatus first, WriteStatus second) {
+  if (IsFailure(first)) return first;
+  if (IsFailure(second) || second == WriteStatus::kLeftOut) return second;
+  return first;
+}
+
 // The status of a system call that failed with `error`, an errno value.
 constexpr WriteStatus StatusOfSystemError(int error) {
   switch (error) {

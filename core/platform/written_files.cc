@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/platform/ascii.h"
@@ -79,17 +80,14 @@ bool ReadLink(const std::string& path, std::string& target) {
 void WrittenFiles::Add(const std::string& folder, Names names) {
   struct stat status {};
   if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
-  folders_.push_back({status.st_dev, status.st_ino, names});
+  folders_.push_back({IdentityOf(status), names});
 }
 
 bool WrittenFiles::Holds(const std::string& folder, const std::string& name) const {
-  struct stat status {};
-  if (stat(folder.c_str(), &status) != 0) return true;
+  const std::optional<FileIdentity> seen = IdentityOf(folder);
+  if (!seen) return true;
   for (const Folder& written : folders_) {
-    if (written.device == status.st_dev && written.inode == status.st_ino &&
-        NameMatches(written.names, name)) {
-      return true;
-    }
+    if (written.identity == *seen && NameMatches(written.names, name)) return true;
   }
   return false;
 }

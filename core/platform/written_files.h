@@ -2,10 +2,10 @@
 // name, and whether reading a path may read one of them.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "core/platform/file_identity.h"
 
 namespace album {
 
@@ -30,8 +30,7 @@ class WrittenFiles {
 
  private:
   struct Folder {
-    dev_t device;
-    ino_t inode;
+    FileIdentity identity;
     Names names;
   };
 

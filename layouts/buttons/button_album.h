@@ -8,8 +8,8 @@
 
 namespace album::buttons {
 
-// The layout's generator for the entry point. False when the result
-// document could not be built or saved.
+// The layout's generator for the entry point. False when the album was not
+// written whole, as AlbumGenerator (core/entry.h) says.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
 }  // namespace album::buttons

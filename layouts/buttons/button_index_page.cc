@@ -3,13 +3,13 @@
 #include <array>
 
 #include "core/frames.h"
-#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "core/text_navigation.h"
 #include "layouts/buttons/button_lines.h"
 #include "layouts/buttons/button_navigation.h"
+#include "layouts/index/index_pages.h"
 
 namespace album::buttons {
 
@@ -31,7 +31,7 @@ void WriteThumbnailCell(PageWriter& page, StyleSettings& settings,
                         std::span<const PhotoRecord> photos, const PhotoRange& shown, long long g) {
   const ButtonPageTexts& texts = kPageTexts;
   const int photoCount = static_cast<int>(photos.size());
-  SetIndexCellValues(settings.values, g);
+  index::SetIndexCellValues(settings.values, g);
   if (g < 0 || g >= photoCount || g < shown.first || g >= shown.end) {
     page.WriteLine(texts.empty_cell_line);
     return;

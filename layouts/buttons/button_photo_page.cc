@@ -3,12 +3,12 @@
 #include <array>
 
 #include "core/frames.h"
-#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
 #include "layouts/buttons/button_lines.h"
 #include "layouts/buttons/button_navigation.h"
+#include "layouts/index/index_pages.h"
 
 namespace album::buttons {
 
@@ -26,7 +26,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
                            const std::string& pagePath, int photoIndex, int photoCount) {
   const ButtonPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
-    SetPhotoPageValues(settings.values, photoIndex, photo);
+    index::SetPhotoPageValues(settings.values, photoIndex, photo);
     const std::string buttonPrefix = JoinLink({"..", kAdvancedFolder, ""});
 
     WriteTemplate(

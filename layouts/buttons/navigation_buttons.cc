@@ -31,22 +31,22 @@ constexpr std::array<ButtonFile, kNavigationImageNames.size()> kButtonFiles = {{
 
 }  // namespace
 
-bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
-  bool allWritten = true;
+WriteStatus WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
+  WriteStatus status = WriteStatus::kWritten;
   for (const ButtonFile& button : kButtonFiles) {
-    allWritten &=
-        WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name));
+    status = WorseOf(
+        status, WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name)));
   }
-  return allWritten;
+  return status;
 }
 
-bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
-                      const std::string& path) {
+WriteStatus WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+                             const std::string& path) {
   std::vector<BitmapPixel> pixels;
   try {
     pixels.resize(mask.size());
   } catch (const std::bad_alloc&) {
-    return false;
+    return WriteStatus::kShortOfResources;
   }
   const BitmapPixel glyph = OpaquePixel(settings.font_color);
   const BitmapPixel background = OpaquePixel(settings.back_color);
@@ -61,8 +61,8 @@ bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
   return SaveBitmapAsJpeg(path, pixels, kButtonSide, kButtonSide, kButtonQuality);
 }
 
-bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,
-                      int height, int quality) {
+WriteStatus SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels,
+                             int width, int height, int quality) {
   if (width < 2 || height < 2 ||
       pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw std::invalid_argument("SaveBitmapAsJpeg: no pixel buffer of at least 2 x 2");

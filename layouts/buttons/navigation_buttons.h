@@ -18,19 +18,18 @@ namespace album::buttons {
 inline constexpr std::array<std::string_view, 5> kNavigationImageNames = {
     "index.jpg", "first.jpg", "last.jpg", "previous.jpg", "next.jpg"};
 
-// The buttons kNavigationImageNames into `folder`. False when one of them
-// could not be written.
-bool WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
+// The buttons kNavigationImageNames into `folder`, every one of them tried:
+// what became of them, the worst of their statuses (WorseOf).
+WriteStatus WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder);
 
-// One 32 x 32 button at JPEG quality 85. A button that cannot be written is
-// simply missing: false.
-bool WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
-                      const std::string& path);
+// One 32 x 32 button at JPEG quality 85: kWritten, or why it is missing.
+WriteStatus WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
+                             const std::string& path);
 
 // Saves `pixels` (width x height, 0xAARRGGBB, rows stored bottom-up) as a
-// JPEG file, upright. False when the file could not be written. Throws
+// JPEG file, upright: kWritten, or why it was not written. Throws
 // std::invalid_argument when a side is below 2 or the buffer is too small.
-bool SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels, int width,
-                      int height, int quality);
+WriteStatus SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels,
+                             int width, int height, int quality);
 
 }  // namespace album::buttons

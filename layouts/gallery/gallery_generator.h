@@ -19,7 +19,9 @@ using PhotoPageWriter = WriteStatus (*)(StyleSettings& settings,
 // Folders, tiles, then every photo's element, main image and thumbnail
 // (both from the source, always), then every page, then the result file
 // with the style as loaded. False when the result document could not be
-// built or saved.
+// built or saved, or when the system refused a file or folder of the album;
+// false too, with nothing written, when a photo's source is a file the run
+// would replace.
 bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
                           PhotoPageWriter writePhotoPage);
 

@@ -17,7 +17,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord>
                            const std::string& pagePath, int photoIndex);
 
 // Writes the whole album beside `outputPath` under the gallery generator.
-// False when the result document could not be built or saved.
+// False when it was not written whole, as AlbumGenerator (core/entry.h) says.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
 }  // namespace album::side

@@ -10,9 +10,9 @@
 namespace album::solo {
 
 // Folders, result document, tiles, then for each photo its main image,
-// thumbnail and page; the result file last. False when the result document
-// could not be built or saved. Thumbnails are always made, whatever
-// `makeThumbnails` holds.
+// thumbnail and page; the result file last. False when the album was not
+// written whole, as AlbumGenerator (core/entry.h) says. Thumbnails are
+// always made, whatever `makeThumbnails` holds.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
 }  // namespace album::solo

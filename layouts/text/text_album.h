@@ -8,8 +8,8 @@
 
 namespace album::text {
 
-// Writes the whole album beside `outputPath`. False when the result
-// document could not be built or saved.
+// Writes the whole album beside `outputPath`. False when it was not written
+// whole, as AlbumGenerator (core/entry.h) says.
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails);
 
 }  // namespace album::text

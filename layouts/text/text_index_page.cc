@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/frames.h"
-#include "core/index_album_generator.h"
 #include "core/page_writer.h"
 #include "core/template_engine.h"
+#include "layouts/index/index_pages.h"
 #include "layouts/text/page_navigation.h"
 #include "layouts/text/text_lines.h"
 
@@ -50,7 +50,7 @@ void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
   for (int row = 0; row < settings.table_rows; ++row) {
     page.WriteLine(kPageTexts.row_open_line);
     for (int column = 0; column < settings.table_columns; ++column) {
-      SetIndexCellValues(settings.values, g);
+      index::SetIndexCellValues(settings.values, g);
       if (g >= photoCount) return;
       page.WriteLine(PhotoCell(settings, photos, g));
       ++g;

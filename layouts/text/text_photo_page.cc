@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/frames.h"
-#include "core/index_album_generator.h"
 #include "core/page_writer.h"
+#include "layouts/index/index_pages.h"
 #include "layouts/text/page_navigation.h"
 #include "layouts/text/text_lines.h"
 
@@ -24,7 +24,7 @@ WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
                            const std::string& pagePath, int photoIndex, int photoCount) {
   const TextPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
-    SetPhotoPageValues(settings.values, photoIndex, photo);
+    index::SetPhotoPageValues(settings.values, photoIndex, photo);
 
     WriteTemplate(
         page, texts.photo_page_template, MarkerTest::kBeforeExpansion, kMarkerOrder,

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/album_builder.h"
-#include "core/index_album_generator.h"
 #include "core/template_engine.h"
+#include "layouts/index/index_pages.h"
 #include "tests/browser/static_server.h"
 #include "tests/support/album_run.h"
 #include "tests/support/example_album.h"
@@ -46,11 +46,14 @@ std::vector<ExpectedPage> ExpectedPages(const std::string& program, const AlbumB
   const int count = example.PhotoCount();
   std::vector<ExpectedPage> pages;
   if (program == "buttonalbum" || program == "textalbum") {
-    const IndexPagination index = PaginateIndex(count, style.table_columns, style.table_rows);
-    for (int p = 0; p < index.page_count; ++p) {
-      ExpectedPage page{
-          program + "/" + PageFileName(true, p, index.page_count), collectionTitle, {description}};
-      for (int i = p * index.per_page; i < std::min(count, (p + 1) * index.per_page); ++i) {
+    const index::IndexPagination pagination =
+        index::PaginateIndex(count, style.table_columns, style.table_rows);
+    for (int p = 0; p < pagination.page_count; ++p) {
+      ExpectedPage page{program + "/" + PageFileName(true, p, pagination.page_count),
+                        collectionTitle,
+                        {description}};
+      for (int i = p * pagination.per_page; i < std::min(count, (p + 1) * pagination.per_page);
+           ++i) {
         page.texts.push_back(
             ApplyTextLimit(example.photos[i].title, style.text_limit, style.text_limit_type));
       }

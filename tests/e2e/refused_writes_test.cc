@@ -62,6 +62,11 @@ const std::vector<Obstacle>& Obstacles() {
        [](const std::string& album) { WriteFile(album + "/advanced", "x"); },
        {"buttonalbum"},
        {"album.xml", "index.htm", "pages/1.htm", "images/1.jpg", "thumbs/1.jpg"}},
+      // The second of the five buttons: the others are still written.
+      {"a button is a folder",
+       [](const std::string& album) { fs::create_directories(album + "/advanced/first.jpg"); },
+       {"buttonalbum"},
+       {"album.xml", "index.htm", "pages/1.htm", "advanced/index.jpg", "advanced/next.jpg"}},
       {"images is a file",
        [](const std::string& album) { WriteFile(album + "/images", "x"); },
        AlbumPrograms(),

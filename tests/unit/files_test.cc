@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/platform/file_locks.h"
@@ -132,6 +133,30 @@ TEST(ReplaceFileTest, TheTemporaryFileIsHeldWhileItIsWritten) {
   EXPECT_FALSE(lockable);
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"0.jpg"});
   EXPECT_EQ(test::ReadFile(target), "new");
+}
+
+// A program started while a file is written inherits no descriptor of its
+// temporary file: it would keep the file open, and locked, past the rename.
+TEST(ReplaceFileTest, NoDescriptorOfTheTemporaryFileIsKeptAcrossExec) {
+  test::TempDir dir;
+  int descriptors = 0;
+  std::vector<int> inherited;
+  const WriteStatus status = ReplaceFileWith(dir / "0.htm", [&](int fd) {
+    namespace fs = std::filesystem;
+    const fs::path temporary = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code gone;
+      if (fs::read_symlink(entry.path(), gone) != temporary) continue;
+      const int each = std::stoi(entry.path().filename());
+      ++descriptors;
+      if ((fcntl(each, F_GETFD) & FD_CLOEXEC) == 0) inherited.push_back(each);
+    }
+    return WriteStatus::kWritten;
+  });
+
+  EXPECT_EQ(status, WriteStatus::kWritten);
+  EXPECT_GE(descriptors, 1);
+  EXPECT_EQ(inherited, std::vector<int>{});
 }
 
 // One holder at a time, whatever path leads to the folder.

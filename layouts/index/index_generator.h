@@ -10,15 +10,15 @@
 
 #include "core/album_builder.h"
 
-namespace album {
+namespace album::index {
 
 // A layout's part of the album. The page writers change the settings they
 // are handed (the page values, frame sizes) and read the photos.
 struct IndexAlbumLayout {
   // Called with the advanced folder, after the folders are made and before
   // anything else is written; null for a layout without button images.
-  // False when a button could not be written.
-  bool (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
+  // What became of the buttons, the worst of their statuses.
+  WriteStatus (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
   // The page of photo `photoIndex` of `photoCount`, whose record is `photo`.
   WriteStatus (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
                                   const std::string& pagePath, int photoIndex, int photoCount);
@@ -40,20 +40,4 @@ struct IndexAlbumLayout {
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout);
 
-// The page values of photo `photoIndex` on its page in the pages folder: its
-// numbers, the main image one folder up, the whole title.
-void SetPhotoPageValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo);
-
-// The page values of table position `g` on an index page, set for every cell
-// (an empty one too): the thumbnail, the photo page, and no title yet.
-void SetIndexCellValues(TemplateValues& values, long long g);
-
-// How the photos divide into index pages: `per_page` photos on each of
-// `page_count` pages; one page with every photo when the table has no size.
-struct IndexPagination {
-  int per_page;
-  int page_count;
-};
-IndexPagination PaginateIndex(int photoCount, int tableColumns, int tableRows);
-
-}  // namespace album
+}  // namespace album::index

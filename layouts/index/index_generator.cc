@@ -1,37 +1,37 @@
-#include "core/index_album_generator.h"
+#include "layouts/index/index_generator.h"
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
+#include <vector>
 
 #include "core/album_claim.h"
+#include "core/album_files.h"
 #include "core/album_generation.h"
 #include "core/photo_pass.h"
 #include "core/shared_strings.h"
 #include "core/template_engine.h"
+#include "layouts/index/index_pages.h"
 
-namespace album {
+namespace album::index {
 
-IndexPagination PaginateIndex(int photoCount, int tableColumns, int tableRows) {
-  if (tableColumns <= 0 || tableRows <= 0) return {photoCount, 1};
-  // In 64 bits: an absurd table must not overflow. A page never holds more
-  // photos than exist, so clamping the page size changes nothing shown.
-  const long long perPage = static_cast<long long>(tableColumns) * tableRows;
-  const long long pageCount = (photoCount + perPage - 1) / perPage;
-  return {static_cast<int>(std::min<long long>(perPage, INT_MAX)), static_cast<int>(pageCount)};
+namespace {
+
+// What the album holds besides the main images, the tiles and the result
+// file: a page per photo in the pages folder, the index pages, the buttons.
+AlbumShape IndexAlbumShape(const AlbumBuilder& builder, bool thumbnails,
+                           std::span<const std::string_view> navigationImages) {
+  const int photoCount = builder.PhotoCount();
+  return {.photo_count = photoCount,
+          .thumbnails = thumbnails,
+          .photo_pages = true,
+          .root_pages =
+              PaginateIndex(photoCount, builder.settings.table_columns, builder.settings.table_rows)
+                  .page_count,
+          .navigation_images = navigationImages};
 }
 
-void SetPhotoPageValues(TemplateValues& values, int photoIndex, const PhotoRecord& photo) {
-  SetPhotoIndexValues(values, photoIndex);
-  values.PhotoPath = JoinLink({"..", kImagesFolder, values.PhotoFileIndex + ".jpg"});
-  values.PhotoTitle = photo.title;
-}
-
-void SetIndexCellValues(TemplateValues& values, long long g) {
-  SetPhotoIndexValues(values, g);
-  values.PhotoPath = JoinLink({kThumbsFolder, values.PhotoFileIndex + ".jpg"});
-  values.PhotoPage = JoinLink({kPagesFolder, values.PhotoFileIndex + ".htm"});
-  values.PhotoTitle.clear();
-}
+}  // namespace
 
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
@@ -41,16 +41,13 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
                  builder.photos);
   if (!claim) return false;
   WriteLedger ledger;
-  if (layout.write_navigation_images != nullptr) {
-    paths.CreateFolders(
-        {kImagesFolder, kThumbsFolder, kPagesFolder, kAdvancedFolder, kBorderFolder},
-        claim->files(), ledger);
-    if (!layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder))) {
-      ledger.Record(WriteStatus::kRefused);
-    }
-  } else {
-    paths.CreateFolders({kImagesFolder, kThumbsFolder, kPagesFolder, kBorderFolder}, claim->files(),
-                        ledger);
+  const bool drawsButtons = layout.write_navigation_images != nullptr;
+  std::vector<std::string_view> folders = {kImagesFolder, kThumbsFolder, kPagesFolder,
+                                           kBorderFolder};
+  if (drawsButtons) folders.push_back(kAdvancedFolder);
+  paths.CreateFolders(folders, claim->files(), ledger);
+  if (drawsButtons) {
+    ledger.Record(layout.write_navigation_images(builder, paths.Folder(kAdvancedFolder)));
   }
 
   ResultDocument result;
@@ -88,4 +85,4 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
   return ledger.whole();
 }
 
-}  // namespace album
+}  // namespace album::index
