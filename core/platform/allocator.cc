@@ -9,9 +9,12 @@
 #include <limits>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-
 #include <mutex>
+
+// The sanitizer runtime's hook for new blocks (GCC ships no header of it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void* block, std::size_t size),
+    void (*free_hook)(const volatile void* block));
 #endif
 
 namespace album {
