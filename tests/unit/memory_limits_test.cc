@@ -1,0 +1,90 @@
+// The address space and thread stacks a process may still take, as the
+// system holds it to RLIMIT_AS.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "core/platform/process_limits.h"
+#include "tests/support/child_values.h"
+
+namespace album {
+namespace {
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+
+// The address space mapped now, read as the kernel counts it for RLIMIT_AS.
+std::int64_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0;
+  if (!(statm >> pages)) throw std::runtime_error("cannot read /proc/self/statm");
+  return pages * sysconf(_SC_PAGESIZE);
+}
+
+void HoldToAddressSpace(std::int64_t bytes) {
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+// Whether `bytes` more of address space can be mapped now.
+bool CanMap(std::int64_t bytes) {
+  void* mapped = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  munmap(mapped, static_cast<std::size_t>(bytes));
+  return true;
+}
+
+TEST(AddressSpaceHeadroomTest, IsWhatTheProcessCanStillMapUnderItsLimit) {
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    const long long unlimited = AddressSpaceHeadroom();
+    HoldToAddressSpace(MappedBytes() + 256 * kMiB);
+    const std::int64_t headroom = AddressSpaceHeadroom();
+    return std::vector<long long>{unlimited, headroom, CanMap(headroom - kMiB),
+                                  CanMap(headroom + kMiB)};
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], kUnlimitedBytes) << "without a limit";
+  EXPECT_GT(seen[1], 200 * kMiB);
+  EXPECT_LE(seen[1], 256 * kMiB);
+  EXPECT_EQ(seen[2], 1) << "a mapping within the headroom was refused";
+  EXPECT_EQ(seen[3], 0) << "a mapping past the headroom was granted";
+}
+
+// Stacks no thread touches would spend an address-space limit; without one
+// they cost nothing, and stay as the system sets them.
+TEST(ThreadStackBytesTest, StacksShrinkUnderAnAddressSpaceLimitOnly) {
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    const std::int64_t before = ThreadStackBytes();
+    FitThreadStacksToAddressSpace();
+    const std::int64_t unlimited = ThreadStackBytes();
+    HoldToAddressSpace(MappedBytes() + 256 * kMiB);
+    FitThreadStacksToAddressSpace();
+    const std::int64_t limited = ThreadStackBytes();
+    // A thread started now takes no more than that of the address space.
+    const std::int64_t mappedBefore = MappedBytes();
+    pthread_t thread{};
+    if (pthread_create(
+            &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) {
+      throw std::runtime_error("pthread_create failed");
+    }
+    const std::int64_t threadTook = MappedBytes() - mappedBefore;
+    pthread_join(thread, nullptr);
+    return std::vector<long long>{before, unlimited, limited, threadTook};
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  const long long before = seen[0], unlimited = seen[1], limited = seen[2], threadTook = seen[3];
+  EXPECT_EQ(unlimited, before);
+  EXPECT_LE(limited, std::min<long long>(before, kLimitedThreadStack + kMiB));
+  EXPECT_LE(threadTook, limited + kMiB);
+}
+
+}  // namespace
+}  // namespace album
