@@ -57,11 +57,15 @@ void ZeroNewBlock(const volatile void* block, std::size_t size) {
   if (Zeroing()) std::memset(const_cast<void*>(block), 0, size);
 }
 
+// The runtime takes the two hooks together or not at all.
+void IgnoreFreedBlock(const volatile void* /*block*/) {}
+
 }  // namespace
 
 ZeroedAllocations::ZeroedAllocations() {
   static std::once_flag hooked;
-  std::call_once(hooked, [] { __sanitizer_install_malloc_and_free_hooks(ZeroNewBlock, nullptr); });
+  std::call_once(hooked,
+                 [] { __sanitizer_install_malloc_and_free_hooks(ZeroNewBlock, IgnoreFreedBlock); });
   zeroing_scopes.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -2,10 +2,8 @@
 // the decoder leaves the damaged part of the picture unwritten, which must
 // hold zeros, never what an earlier photo left in reused memory.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,34 +26,6 @@ std::string DamagedHeif(const std::string& original) {
   for (int k = 0; k < kDamages; ++k) bytes.at(data + kFirst + k * kStep) ^= 0x5a;
   return bytes;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator is not the C library's, whose zeroing the
-// programs turn on; the runs' sanitizer is told to hand out zeros itself.
-class ZeroedSanitizerAllocations {
- public:
-  ZeroedSanitizerAllocations() {
-    if (const char* options = getenv(kName)) before_ = options;
-    const std::string zeroed = "malloc_fill_byte=0:max_malloc_fill_size=2147483647";
-    setenv(kName, before_ ? (*before_ + ":" + zeroed).c_str() : zeroed.c_str(), 1);
-  }
-  ~ZeroedSanitizerAllocations() {
-    if (before_) {
-      setenv(kName, before_->c_str(), 1);
-    } else {
-      unsetenv(kName);
-    }
-  }
-  ZeroedSanitizerAllocations(const ZeroedSanitizerAllocations&) = delete;
-  ZeroedSanitizerAllocations& operator=(const ZeroedSanitizerAllocations&) = delete;
-
- private:
-  static constexpr const char* kName = "ASAN_OPTIONS";
-  std::optional<std::string> before_;
-};
-#else
-struct ZeroedSanitizerAllocations {};
-#endif
 
 class DamagedHeifTest : public testing::Test {
  protected:
@@ -89,7 +59,6 @@ class DamagedHeifTest : public testing::Test {
 TEST_F(DamagedHeifTest, ComesOutAsAloneAfterOtherPhotos) {
   const std::string original = CorpusPhoto("samplefilehub.heif");
   if (original.empty()) GTEST_SKIP() << "no photo corpus";
-  [[maybe_unused]] const ZeroedSanitizerAllocations zeroed;
   WriteSources(original);
 
   const std::string alone = MainImageAfter({});
