@@ -1,7 +1,6 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -27,6 +26,8 @@
 #include <vips/vips8>
 
 #include "core/platform/processors.h"
+#include "tests/support/machine_rights.h"
+#include "tests/support/visible_skip.h"
 
 extern char** environ;
 
@@ -322,13 +323,31 @@ std::vector<std::string> LimitedChildEnvironment() {
     return setrlimit(resource, &bound) == 0;
   };
   if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads)) _exit(126);
-  if (limits.user &&
-      (setgroups(0, nullptr) != 0 || setgid(*limits.user) != 0 || setuid(*limits.user) != 0)) {
-    _exit(126);
-  }
+  if (limits.user && BecomeUser(*limits.user) != 0) _exit(126);
   execve(argv[0], argv, environment);
   _exit(127);
 }
+
+// A copy of a program in a fresh folder that every user may enter: the
+// build folder may lie in one that only its owner enters (a clone under
+// /root), where another user cannot reach the program itself.
+class ProgramForEveryUser {
+ public:
+  explicit ProgramForEveryUser(const std::string& program) : path_(folder_ / "program") {
+    constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+    fs::permissions(folder_.path(), kOpen);
+    fs::copy_file(program, path_);
+    fs::permissions(path_, kOpen);
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir folder_;
+  std::string path_;
+};
 
 // Waits for a child that leads its own process group; kills the group once
 // `guard` has passed.
@@ -367,7 +386,9 @@ void PrintTo(const ChildEnd& end, std::ostream* out) {
 
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
                           const ChildLimits& limits) {
-  std::vector<std::string> words{program};
+  std::optional<ProgramForEveryUser> copy;
+  if (limits.user) copy.emplace(program);
+  std::vector<std::string> words{copy ? copy->path() : program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(words);
   std::vector<std::string> environment = LimitedChildEnvironment();
@@ -384,10 +405,6 @@ ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::str
   close(devNull);
   if (pid < 0) throw std::runtime_error("fork failed");
   return AwaitChild(pid, limits.hang_guard);
-}
-
-bool RunningAsRoot() {
-  return geteuid() == 0;
 }
 
 unsigned UnusedUserId() {
@@ -496,8 +513,7 @@ std::string CorpusPhoto(const std::string& name) {
   if (fs::exists(path)) return path;
   // A user's clone may have no corpus beside it, and its tests skip; CI
   // always lays it there, so a missing photo must fail instead.
-  const char* ci = std::getenv("CI");
-  if (ci != nullptr && std::string_view(ci) == "true") {
+  if (NothingMaySkip()) {
     ADD_FAILURE() << "no photo " << path << ": CI=true, and CI lays the corpus beside the clone";
   }
   return {};

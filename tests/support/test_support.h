@@ -121,7 +121,8 @@ RunReport RunWatched(const std::string& program, const std::vector<std::string>&
                      const RunLimits& limits);
 
 // What a child process is held to, set in the child between fork and exec;
-// what is not given stays as this process has it.
+// what is not given stays as this process has it. Lower limits need no
+// right; another user does (WhyNoOtherUser).
 struct ChildLimits {
   // RLIMIT_NPROC: the threads the child's user may have, all its processes
   // counted.
@@ -129,7 +130,8 @@ struct ChildLimits {
   // RLIMIT_NOFILE: the descriptors the child may have open.
   std::optional<long> descriptors;
   // Runs as this user id, with the same group id and no supplementary
-  // groups (needs root).
+  // groups. The program runs from a copy in a folder every user may enter,
+  // as the build folder may sit in one only its owner enters.
   std::optional<unsigned> user;
   // On one processor: the one this process runs on as it starts the child,
   // so that tests running side by side do not all crowd onto the first.
@@ -150,11 +152,10 @@ void PrintTo(const ChildEnd& end, std::ostream* out);
 // Runs a program as RunProgram does (standard output discarded), under
 // `limits`, with no descriptor of this process but the standard ones and
 // with LeakSanitizer off (it needs a thread of its own at exit, which a
-// thread limit may refuse; the other sanitizer options stay).
+// thread limit may refuse; the other sanitizer options stay). Exit code 126
+// when the child could not be confined, 127 when the program did not start.
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
                           const ChildLimits& limits);
-// Whether this process runs as root, which a run as another user needs.
-bool RunningAsRoot();
 // A user id that no account and no other process has: RLIMIT_NPROC counts
 // every thread of a user, so a user of this process's own keeps other
 // processes (other tests running at the same time) out of the count.

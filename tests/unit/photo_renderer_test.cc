@@ -11,6 +11,7 @@
 #include "core/album_builder.h"
 #include "core/platform/imaging.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -289,7 +290,7 @@ TEST_F(RenderPhotoTest, MainImageCarriesNoMetadataOfTheSource) {
   // An orientation tag copied along would turn the image in a browser
   // while its recorded size says otherwise.
   const std::string source = test::CorpusPhoto("landscape_6.jpg");
-  if (source.empty()) GTEST_SKIP() << "no photo corpus";
+  if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   const int index = AddPhoto(source);
   const std::string out = Render(index, false);
   EXPECT_EQ(test::ReadFile(out).find("Exif"), std::string::npos);
@@ -307,7 +308,7 @@ TEST_F(RenderPhotoTest, OrientedCorpusPhotosComeOutAsLibvipsTurnsThemUpright) {
   };
   for (const auto& c : cases) {
     const std::string source = test::CorpusPhoto(c.name);
-    if (source.empty()) GTEST_SKIP() << "no photo corpus";
+    if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
     const int index = AddPhoto(source);
 
     const Pixels written = ReadPixels(Render(index, false));
