@@ -27,6 +27,7 @@
 
 #include "core/platform/processors.h"
 #include "tests/support/machine_rights.h"
+#include "tests/support/memory_group.h"
 #include "tests/support/visible_skip.h"
 
 extern char** environ;
@@ -307,14 +308,17 @@ std::vector<std::string> LimitedChildEnvironment() {
 }
 
 // In a forked child: confines it as `limits` say and runs `argv`; exit
-// code 126 when a limit or the user could not be set, 127 when the program
-// did not start. Only system calls: the parent may have other threads.
+// code 126 when a limit, the memory group or the user could not be set, 127
+// when the program did not start. Only system calls: the parent may have
+// other threads.
 [[noreturn]] void ConfineAndExecute(char** argv, char** environment, int devNull,
                                     const ChildLimits& limits, const cpu_set_t& processors) {
   setpgid(0, 0);
   if (limits.one_processor && sched_setaffinity(0, sizeof processors, &processors) != 0) {
     _exit(126);
   }
+  // Joined through a descriptor of the parent's, before they are closed.
+  if (limits.memory_group != nullptr && !limits.memory_group->Join()) _exit(126);
   dup2(devNull, STDOUT_FILENO);
   close_range(3, ~0U, 0);
   const auto limit = [](int resource, const std::optional<long>& value) {
@@ -322,7 +326,10 @@ std::vector<std::string> LimitedChildEnvironment() {
     const rlimit bound{static_cast<rlim_t>(*value), static_cast<rlim_t>(*value)};
     return setrlimit(resource, &bound) == 0;
   };
-  if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads)) _exit(126);
+  if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads) ||
+      !limit(RLIMIT_AS, limits.address_space) || !limit(RLIMIT_FSIZE, limits.file_size)) {
+    _exit(126);
+  }
   if (limits.user && BecomeUser(*limits.user) != 0) _exit(126);
   execve(argv[0], argv, environment);
   _exit(127);
@@ -377,6 +384,8 @@ ChildEnd AwaitChild(pid_t pid, std::chrono::seconds guard) {
 void PrintTo(const ChildEnd& end, std::ostream* out) {
   if (end.hung) {
     *out << "hung";
+  } else if (end.out_of_memory) {
+    *out << "killed by the OOM killer (signal " << end.signal << ")";
   } else if (end.signal != 0) {
     *out << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
   } else {
@@ -400,11 +409,15 @@ ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::str
   const int current = sched_getcpu();
   if (current < 0) throw std::runtime_error("sched_getcpu failed");
   CPU_SET(current, &processors);
+  const long oomKillsBefore = limits.memory_group ? limits.memory_group->OomKills() : 0;
   const pid_t pid = fork();
   if (pid == 0) ConfineAndExecute(argv.data(), envp.data(), devNull, limits, processors);
   close(devNull);
   if (pid < 0) throw std::runtime_error("fork failed");
-  return AwaitChild(pid, limits.hang_guard);
+  ChildEnd end = AwaitChild(pid, limits.hang_guard);
+  end.out_of_memory = limits.memory_group != nullptr && end.signal == SIGKILL &&
+                      limits.memory_group->OomKills() > oomKillsBefore;
+  return end;
 }
 
 unsigned UnusedUserId() {
