@@ -1,6 +1,7 @@
 # make test: installs what is missing, checks the layers' includes, builds,
 #            and runs every test twice: on a normal build and on an
 #            AddressSanitizer + UBSan build. A build without tests fails it.
+#            It ends by listing the tests that skipped, with their reasons.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -24,7 +25,18 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: check-layers test-release test-sanitize
+# The tests' logs of this run only: a build whose tests did not run lists
+# nothing of an earlier run. The skipped tests are listed whatever the
+# outcome, and make's exit status stays the tests'.
+TEST_LOGS = build/Testing/Temporary/LastTest.log build-sanitize/Testing/Temporary/LastTest.log
+
+test: check-layers
+	@rm -f $(TEST_LOGS)
+	@status=0; \
+	  { $(MAKE) --no-print-directory test-release && $(MAKE) --no-print-directory test-sanitize; } || \
+	    status=$$?; \
+	  bash scripts/list-skipped release build sanitized build-sanitize; \
+	  exit $$status
 
 check-layers:
 	bash scripts/check-layers

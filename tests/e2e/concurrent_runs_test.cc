@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
@@ -86,9 +88,8 @@ class ConcurrentRunsTest : public testing::TestWithParam<RacingRuns> {
 
 TEST_P(ConcurrentRunsTest, TwoRunsStartedTogetherLeaveOneAlbumLaidOverTheOther) {
   const RacingRuns& c = GetParam();
-  if (c.second_in_own_pid_namespace && !RunningAsRoot()) {
-    GTEST_SKIP() << "needs root to start a run in a PID namespace of its own";
-  }
+  const std::string& refused = OwnPidNamespaceStart().unavailable;
+  if (c.second_in_own_pid_namespace && !refused.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(refused);
   const Contents firstThenSecond = OneAfterTheOther(c.first, c.second, dir_ / "first-second");
   const Contents secondThenFirst = OneAfterTheOther(c.second, c.first, dir_ / "second-first");
 

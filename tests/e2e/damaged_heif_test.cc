@@ -9,6 +9,7 @@
 
 #include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
@@ -58,7 +59,7 @@ class DamagedHeifTest : public testing::Test {
 
 TEST_F(DamagedHeifTest, ComesOutAsAloneAfterOtherPhotos) {
   const std::string original = CorpusPhoto("samplefilehub.heif");
-  if (original.empty()) GTEST_SKIP() << "no photo corpus";
+  if (original.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   WriteSources(original);
 
   const std::string alone = MainImageAfter({});

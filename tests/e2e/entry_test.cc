@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -241,8 +243,8 @@ class ConfigurationPathTest : public testing::TestWithParam<SpecialPathCase> {};
 
 TEST_P(ConfigurationPathTest, OnlyAFileOrALinkIsDeleted) {
   const SpecialPathCase& c = GetParam();
-  if (c.kind == PathKind::kDeviceNode && !test::RunningAsRoot()) {
-    GTEST_SKIP() << "making a device node needs root";
+  if (c.kind == PathKind::kDeviceNode && !test::WhyNoDeviceNode().empty()) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI(test::WhyNoDeviceNode());
   }
   TempDir dir;
   const std::string path = dir / "cfg";

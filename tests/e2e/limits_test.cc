@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether the programs, as this test, are built with the sanitizers.
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
 
 constexpr const char* kProgram = "stripalbum";
 constexpr int kAlbumNotWritten = 4;
@@ -69,6 +64,15 @@ class LimitedRuns {
       fs::copy(sources, run->ImagesFolder(), fs::copy_options::recursive);
       run->OpenToEveryUser();
     }
+  }
+
+  // Why `user` cannot work in the runs' folders; empty when it can. The
+  // program's copy for that user lies beside them (RunProgramWithin).
+  std::string WhyUserCannotWorkHere(unsigned user) const {
+    std::vector<std::string> folders = one_.FoldersOfTheRun();
+    const std::vector<std::string> all = all_.FoldersOfTheRun();
+    folders.insert(folders.end(), all.begin(), all.end());
+    return WhyUserCannotReach(user, folders);
   }
 
   void Run(ChildLimits limits) {
@@ -139,23 +143,27 @@ class ThreadLimitTest : public testing::TestWithParam<LimitCase> {};
 
 // A user of its own, as no root process is held to a thread limit.
 TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
-  if (!RunningAsRoot()) {
-    GTEST_SKIP() << "needs root: runs the program as another user under a thread limit";
-  }
+  if (!WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
   const TempDir sources;
   const std::vector<TestPhoto> heif = CorpusHeifPhotos();
   std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 320, 240, 2);
   photos.insert(photos.begin() + 1, heif.begin(), heif.end());
   LimitedRuns runs(sources.path(), photos);
+  const unsigned user = UnusedUserId();
+  const std::string unreachable = runs.WhyUserCannotWorkHere(user);
+  if (!unreachable.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(unreachable);
 
   ChildLimits limits;
   limits.threads = GetParam().limit;
-  limits.user = UnusedUserId();
+  limits.user = user;
   runs.Run(limits);
 
   runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
   runs.ExpectAllAsOne();
-  if (heif.empty()) GTEST_SKIP() << "HEIC part left out: no photo corpus at " << ALBUM_CORPUS_DIR;
+  if (heif.empty()) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI(std::string("HEIC part left out: no photo corpus at ") +
+                                ALBUM_CORPUS_DIR);
+  }
 }
 
 // 2: the main thread and one more, too few for any photo. 16: one processor
@@ -172,15 +180,16 @@ const LimitCase kThreadLimits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Limited, ThreadLimitTest, testing::ValuesIn(kThreadLimits), ByCaseName);
 
+// Not in the sanitized build: UBSan checks a vtable through a pipe of its
+// own, so an instrumented program out of descriptors fails that check and
+// ends with exit code 1.
+#ifndef __SANITIZE_ADDRESS__
+
 // Forty-two small photos, so that several renders are under way at once,
 // each with its source and its files open.
 class DescriptorLimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(DescriptorLimitTest, EveryProcessorWritesWhatOneDoes) {
-  if (kSanitizedBuild) {
-    GTEST_SKIP() << "UBSan checks a vtable through a pipe of its own: an instrumented program "
-                    "out of descriptors fails that check and ends with exit code 1";
-  }
   const TempDir sources;
   LimitedRuns runs(sources.path(), WriteGeneratedPhotos(sources.path(), 640, 480, 7));
 
@@ -200,6 +209,8 @@ const LimitCase kDescriptorLimits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Limited, DescriptorLimitTest, testing::ValuesIn(kDescriptorLimits),
                          ByCaseName);
+
+#endif  // __SANITIZE_ADDRESS__
 
 }  // namespace
 }  // namespace album::test

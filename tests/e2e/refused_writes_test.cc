@@ -16,6 +16,7 @@
 #include "tests/support/album_run.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmpfs_mount.h"
+#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
@@ -192,7 +193,7 @@ class FullFileSystemTest : public testing::TestWithParam<std::string> {};
 TEST_P(FullFileSystemTest, PhotosThatDoNotFitEndTheRunWithExitCodeFour) {
   constexpr int kPhotos = 4;
   const TmpfsMount disk("size=1m");
-  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  if (!disk.error().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(disk.error());
   const AlbumRun run(GetParam(), disk.path());
   WritePatternImage(run.SourcePath("big.jpg"), 1600, 1200);
   TestConfig config = TwoPhotos();

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
@@ -127,8 +129,8 @@ TEST(StaleTemporaryFilesTest, AFolderTheAlbumLinksToKeepsTheUsersFiles) {
 // The process id of a run in another PID namespace means nothing to a run
 // in this one, and the other way round: a live run keeps its files.
 TEST(StaleTemporaryFilesTest, ALiveRunInAnotherPidNamespaceKeepsItsFiles) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to start a run in a PID namespace of its own";
-  if (access(kUnshare, X_OK) != 0) GTEST_SKIP() << kUnshare << " is not there";
+  const std::string& refused = OwnPidNamespaceStart().unavailable;
+  if (!refused.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(refused);
   const AlbumRun run("textalbum");
   const TestConfig config = OnePhoto(run);
   fs::create_directories(run.AlbumPath("images"));

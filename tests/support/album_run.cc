@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/config_document.h"
+#include "tests/support/machine_rights.h"
 
 namespace album::test {
 
@@ -78,10 +79,13 @@ int AlbumRun::RunOnOneProcessor(const TestConfig& config) const {
 }
 
 int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
-  std::vector<std::string> args = {"--pid", "--fork", "--mount-proc", ProgramPath(program_)};
+  const PidNamespaceStart& start = OwnPidNamespaceStart();
+  if (start.command.empty()) return -1;
+  std::vector<std::string> args(start.command.begin() + 1, start.command.end());
+  args.push_back(ProgramPath(program_));
   const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::kAsked);
   args.insert(args.end(), own.begin(), own.end());
-  return RunProgram(kUnshare, args);
+  return RunProgram(start.command.front(), args);
 }
 
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
@@ -108,6 +112,10 @@ void AlbumRun::OpenToEveryUser() const {
   fs::permissions(CollectionFolder(), fs::perms::all);
   fs::permissions(ImagesFolder(), kReadable);
   fs::permissions(album_, fs::perms::all);
+}
+
+std::vector<std::string> AlbumRun::FoldersOfTheRun() const {
+  return {CollectionFolder(), ImagesFolder(), album_};
 }
 
 std::string AlbumRun::ResultPath() const {

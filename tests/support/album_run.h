@@ -14,9 +14,6 @@
 
 namespace album::test {
 
-// The tool that starts a program in namespaces of its own.
-inline constexpr char kUnshare[] = "/usr/bin/unshare";
-
 // The five album programs, in the README's order.
 const std::vector<std::string>& AlbumPrograms();
 
@@ -60,7 +57,7 @@ class AlbumRun {
   // The same run on one processor only (see RunProgramOnOneProcessor).
   int RunOnOneProcessor(const TestConfig& config) const;
   // The same run in a PID namespace of its own, started as
-  // `unshare --pid --fork --mount-proc` starts it; needs root.
+  // OwnPidNamespaceStart says (ask it first); -1 where it cannot be.
   int RunInOwnPidNamespace(const TestConfig& config) const;
   // The same run under RunWatched's guards.
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;
@@ -69,8 +66,11 @@ class AlbumRun {
   // The same run under `limits` (RunProgramWithin).
   ChildEnd RunWithin(const TestConfig& config, const ChildLimits& limits) const;
   // Lets any user run on this collection: read the sources, delete the
-  // configuration and write the album.
+  // configuration and write the album. The folders above must let them
+  // through too (WhyUserCannotReach with FoldersOfTheRun).
   void OpenToEveryUser() const;
+  // The folders a run works in: the sources' and the album's.
+  std::vector<std::string> FoldersOfTheRun() const;
 
   const std::string& ConfigPath() const { return config_; }
   std::string ResultPath() const;

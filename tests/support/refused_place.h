@@ -32,8 +32,8 @@ class RefusedPlace {
  public:
   explicit RefusedPlace(Refusal refusal);
 
-  // Empty when the place stands; otherwise why not (the file systems need
-  // root to mount).
+  // Empty when the place stands; otherwise why not (mounting its file
+  // system was refused).
   const std::string& unavailable() const { return unavailable_; }
   const std::string& path() const { return path_; }
 

@@ -1,7 +1,6 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -27,6 +26,9 @@
 #include <vips/vips8>
 
 #include "core/platform/processors.h"
+#include "tests/support/machine_rights.h"
+#include "tests/support/memory_group.h"
+#include "tests/support/visible_skip.h"
 
 extern char** environ;
 
@@ -306,14 +308,17 @@ std::vector<std::string> LimitedChildEnvironment() {
 }
 
 // In a forked child: confines it as `limits` say and runs `argv`; exit
-// code 126 when a limit or the user could not be set, 127 when the program
-// did not start. Only system calls: the parent may have other threads.
+// code 126 when a limit, the memory group or the user could not be set, 127
+// when the program did not start. Only system calls: the parent may have
+// other threads.
 [[noreturn]] void ConfineAndExecute(char** argv, char** environment, int devNull,
                                     const ChildLimits& limits, const cpu_set_t& processors) {
   setpgid(0, 0);
   if (limits.one_processor && sched_setaffinity(0, sizeof processors, &processors) != 0) {
     _exit(126);
   }
+  // Joined through a descriptor of the parent's, before they are closed.
+  if (limits.memory_group != nullptr && !limits.memory_group->Join()) _exit(126);
   dup2(devNull, STDOUT_FILENO);
   close_range(3, ~0U, 0);
   const auto limit = [](int resource, const std::optional<long>& value) {
@@ -321,14 +326,35 @@ std::vector<std::string> LimitedChildEnvironment() {
     const rlimit bound{static_cast<rlim_t>(*value), static_cast<rlim_t>(*value)};
     return setrlimit(resource, &bound) == 0;
   };
-  if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads)) _exit(126);
-  if (limits.user &&
-      (setgroups(0, nullptr) != 0 || setgid(*limits.user) != 0 || setuid(*limits.user) != 0)) {
+  if (!limit(RLIMIT_NOFILE, limits.descriptors) || !limit(RLIMIT_NPROC, limits.threads) ||
+      !limit(RLIMIT_AS, limits.address_space) || !limit(RLIMIT_FSIZE, limits.file_size)) {
     _exit(126);
   }
+  if (limits.user && BecomeUser(*limits.user) != 0) _exit(126);
   execve(argv[0], argv, environment);
   _exit(127);
 }
+
+// A copy of a program in a fresh folder that every user may enter: the
+// build folder may lie in one that only its owner enters (a clone under
+// /root), where another user cannot reach the program itself.
+class ProgramForEveryUser {
+ public:
+  explicit ProgramForEveryUser(const std::string& program) : path_(folder_ / "program") {
+    constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+    fs::permissions(folder_.path(), kOpen);
+    fs::copy_file(program, path_);
+    fs::permissions(path_, kOpen);
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir folder_;
+  std::string path_;
+};
 
 // Waits for a child that leads its own process group; kills the group once
 // `guard` has passed.
@@ -358,6 +384,8 @@ ChildEnd AwaitChild(pid_t pid, std::chrono::seconds guard) {
 void PrintTo(const ChildEnd& end, std::ostream* out) {
   if (end.hung) {
     *out << "hung";
+  } else if (end.out_of_memory) {
+    *out << "killed by the OOM killer (signal " << end.signal << ")";
   } else if (end.signal != 0) {
     *out << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
   } else {
@@ -367,7 +395,9 @@ void PrintTo(const ChildEnd& end, std::ostream* out) {
 
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
                           const ChildLimits& limits) {
-  std::vector<std::string> words{program};
+  std::optional<ProgramForEveryUser> copy;
+  if (limits.user) copy.emplace(program);
+  std::vector<std::string> words{copy ? copy->path() : program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(words);
   std::vector<std::string> environment = LimitedChildEnvironment();
@@ -379,15 +409,15 @@ ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::str
   const int current = sched_getcpu();
   if (current < 0) throw std::runtime_error("sched_getcpu failed");
   CPU_SET(current, &processors);
+  const long oomKillsBefore = limits.memory_group ? limits.memory_group->OomKills() : 0;
   const pid_t pid = fork();
   if (pid == 0) ConfineAndExecute(argv.data(), envp.data(), devNull, limits, processors);
   close(devNull);
   if (pid < 0) throw std::runtime_error("fork failed");
-  return AwaitChild(pid, limits.hang_guard);
-}
-
-bool RunningAsRoot() {
-  return geteuid() == 0;
+  ChildEnd end = AwaitChild(pid, limits.hang_guard);
+  end.out_of_memory = limits.memory_group != nullptr && end.signal == SIGKILL &&
+                      limits.memory_group->OomKills() > oomKillsBefore;
+  return end;
 }
 
 unsigned UnusedUserId() {
@@ -496,8 +526,7 @@ std::string CorpusPhoto(const std::string& name) {
   if (fs::exists(path)) return path;
   // A user's clone may have no corpus beside it, and its tests skip; CI
   // always lays it there, so a missing photo must fail instead.
-  const char* ci = std::getenv("CI");
-  if (ci != nullptr && std::string_view(ci) == "true") {
+  if (NothingMaySkip()) {
     ADD_FAILURE() << "no photo " << path << ": CI=true, and CI lays the corpus beside the clone";
   }
   return {};

@@ -120,17 +120,28 @@ struct RunReport {
 RunReport RunWatched(const std::string& program, const std::vector<std::string>& args,
                      const RunLimits& limits);
 
+class MemoryGroup;
+
 // What a child process is held to, set in the child between fork and exec;
-// what is not given stays as this process has it.
+// what is not given stays as this process has it. Lower limits need no
+// right; another user does (WhyNoOtherUser), and so does a memory group.
 struct ChildLimits {
   // RLIMIT_NPROC: the threads the child's user may have, all its processes
   // counted.
   std::optional<long> threads;
   // RLIMIT_NOFILE: the descriptors the child may have open.
   std::optional<long> descriptors;
+  // RLIMIT_AS: the bytes of address space the child may map.
+  std::optional<long> address_space;
+  // RLIMIT_FSIZE: the bytes the child may write into a file (SIGXFSZ past
+  // them).
+  std::optional<long> file_size;
   // Runs as this user id, with the same group id and no supplementary
-  // groups (needs root).
+  // groups. The program runs from a copy in a folder every user may enter,
+  // as the build folder may sit in one only its owner enters.
   std::optional<unsigned> user;
+  // Runs in this memory group (memory_group.h), which must outlive the run.
+  const MemoryGroup* memory_group = nullptr;
   // On one processor: the one this process runs on as it starts the child,
   // so that tests running side by side do not all crowd onto the first.
   bool one_processor = false;
@@ -139,22 +150,23 @@ struct ChildLimits {
 };
 // How a child ended: an exit code, a signal, or a hang.
 struct ChildEnd {
-  int exit_code = -1;  // when it exited
-  int signal = 0;      // when a signal ended it
-  bool hung = false;   // when the hang guard killed it
+  int exit_code = -1;          // when it exited
+  int signal = 0;              // when a signal ended it
+  bool hung = false;           // when the hang guard killed it
+  bool out_of_memory = false;  // when the OOM killer of its memory group killed it (signal 9)
 
   bool Exited() const { return !hung && signal == 0; }
 };
-// "exit 4", "killed by signal 6 (Aborted)", "hung".
+// "exit 4", "killed by signal 6 (Aborted)", "killed by the OOM killer
+// (signal 9)", "hung".
 void PrintTo(const ChildEnd& end, std::ostream* out);
 // Runs a program as RunProgram does (standard output discarded), under
 // `limits`, with no descriptor of this process but the standard ones and
 // with LeakSanitizer off (it needs a thread of its own at exit, which a
-// thread limit may refuse; the other sanitizer options stay).
+// thread limit may refuse; the other sanitizer options stay). Exit code 126
+// when the child could not be confined, 127 when the program did not start.
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
                           const ChildLimits& limits);
-// Whether this process runs as root, which a run as another user needs.
-bool RunningAsRoot();
 // A user id that no account and no other process has: RLIMIT_NPROC counts
 // every thread of a user, so a user of this process's own keeps other
 // processes (other tests running at the same time) out of the count.

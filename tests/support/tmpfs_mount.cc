@@ -13,7 +13,7 @@ namespace album::test {
 
 TmpfsMount::TmpfsMount(const std::string& options) {
   if (mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
-    error_ = std::string("cannot mount a tmpfs (needs root): ") + std::strerror(errno);
+    error_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
   }
 }
 

@@ -1,6 +1,7 @@
 // A small file system of its own for a test: a tmpfs mounted on a fresh
 // folder, whose refusals (no space, read-only) are exact. Mounting needs
-// root; without it the object says why, for a visible skip.
+// the right to administer the system; without it the object says why, for a
+// visible skip.
 #pragma once
 
 #include <string>

@@ -21,6 +21,7 @@
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmpfs_mount.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -206,7 +207,7 @@ TEST(CreateFolderTest, RefusedOnAFileSystemThatTakesNoFolder) {
   } cases[] = {{"ro,size=64k", false}, {"size=64k,nr_inodes=2", true}};
   for (const auto& c : cases) {
     const test::TmpfsMount mount(c.options);
-    if (!mount.error().empty()) GTEST_SKIP() << mount.error();
+    if (!mount.error().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(mount.error());
     if (c.filled) mount.FillUp();
     EXPECT_EQ(CreateFolder(mount / "new"), WriteStatus::kRefused) << c.options;
   }
@@ -216,7 +217,7 @@ class ReplaceFileRefusedTest : public testing::TestWithParam<test::Refusal> {};
 
 TEST_P(ReplaceFileRefusedTest, SaysTheSystemRefusedItAndLeavesNothingBehind) {
   const test::RefusedPlace place(GetParam());
-  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  if (!place.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(place.unavailable());
   const std::string folder = ParentFolder(place.path());
   const std::vector<std::string> before = test::ListFolder(folder);
 

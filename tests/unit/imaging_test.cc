@@ -18,6 +18,7 @@
 #include "tests/support/child_values.h"
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -273,7 +274,7 @@ TEST(SourceImageTest, RefusesWhatIsNoImageAndImagesOverThePixelLimit) {
 
 TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
   const std::string known = test::CorpusPhoto("42_IndexError.jpg");
-  if (known.empty()) GTEST_SKIP() << "no photo corpus";
+  if (known.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   const std::vector<std::string> names = test::ListFolder(known.substr(0, known.rfind('/')));
   const TempDir dir;
   testing::internal::CaptureStderr();
@@ -417,7 +418,7 @@ class SaveScaledJpegRefusedTest : public testing::TestWithParam<test::Refusal> {
 // Told apart from a source that cannot be decoded, which is left out.
 TEST_P(SaveScaledJpegRefusedTest, SaysTheSystemRefusedTheFile) {
   const test::RefusedPlace place(GetParam());
-  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  if (!place.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(place.unavailable());
   const TempDir dir;
   test::WritePatternImage(dir / "a.png", 64, 48);
 

@@ -11,6 +11,7 @@
 
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -245,7 +246,7 @@ class WritePageRefusedTest : public ::testing::TestWithParam<test::Refusal> {};
 
 TEST_P(WritePageRefusedTest, SaysTheSystemRefusedThePage) {
   const test::RefusedPlace place(GetParam());
-  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  if (!place.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(place.unavailable());
   StyleSettings settings = PageStyle();
   EXPECT_EQ(WritePage(place.path(), settings, WriteTitleLine), WriteStatus::kRefused);
 }

@@ -13,6 +13,7 @@
 #include "core/platform/imaging.h"
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -291,7 +292,7 @@ TEST_F(RenderPhotoTest, MainImageCarriesNoMetadataOfTheSource) {
   // An orientation tag copied along would turn the image in a browser
   // while its recorded size says otherwise.
   const std::string source = test::CorpusPhoto("landscape_6.jpg");
-  if (source.empty()) GTEST_SKIP() << "no photo corpus";
+  if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   const int index = AddPhoto(source);
   const std::string out = Render(index, false);
   EXPECT_EQ(test::ReadFile(out).find("Exif"), std::string::npos);
@@ -309,7 +310,7 @@ TEST_F(RenderPhotoTest, OrientedCorpusPhotosComeOutAsLibvipsTurnsThemUpright) {
   };
   for (const auto& c : cases) {
     const std::string source = test::CorpusPhoto(c.name);
-    if (source.empty()) GTEST_SKIP() << "no photo corpus";
+    if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
     const int index = AddPhoto(source);
 
     const Pixels written = ReadPixels(Render(index, false));
@@ -662,7 +663,7 @@ class RefusedMainImageTest : public RenderPhotoTest,
 
 TEST_P(RefusedMainImageTest, LeavesTheThumbnailOfTheOneDecode) {
   const test::RefusedPlace place(GetParam());
-  if (!place.unavailable().empty()) GTEST_SKIP() << place.unavailable();
+  if (!place.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(place.unavailable());
   builder_.settings.thumb_width = 160;
   builder_.settings.thumb_height = 120;
   builder_.settings.thumb_type = 1;

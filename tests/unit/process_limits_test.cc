@@ -1,12 +1,12 @@
 #include "core/platform/process_limits.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -15,7 +15,9 @@
 
 #include "core/platform/unique_fd.h"
 #include "tests/support/child_values.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/test_support.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -98,14 +100,12 @@ TEST(DescriptorHeadroomTest, IsWhatTheProcessCanStillOpenUnderItsLimit) {
 // RLIMIT_NPROC counts every thread of the user; a user of its own has no
 // other.
 TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
-  if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root to become another user";
+  if (!test::WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(test::WhyNoOtherUser());
   constexpr rlim_t kTasks = 24;
   constexpr int kStartedFirst = 5;
   const std::vector<long long> seen = test::ValuesFromChild([] {
     const rlimit tasks{kTasks, kTasks};
-    const auto user = static_cast<uid_t>(test::UnusedUserId());
-    if (setrlimit(RLIMIT_NPROC, &tasks) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 ||
-        setuid(user) != 0) {
+    if (setrlimit(RLIMIT_NPROC, &tasks) != 0 || test::BecomeUser(test::UnusedUserId()) != 0) {
       throw std::runtime_error("cannot become another user");
     }
     const long long before = ThreadHeadroom();
@@ -123,22 +123,28 @@ TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
   EXPECT_EQ(whenAllRun, 0);
 }
 
-// Root is not held to RLIMIT_NPROC: a low limit must not make it render
-// on one thread.
-TEST(ThreadHeadroomTest, RootIsNotHeldToTheTaskLimit) {
-  if (!test::RunningAsRoot()) GTEST_SKIP() << "needs root";
+// Root, and a process that may administer the system or its resources, is
+// not held to RLIMIT_NPROC; any other process is, with its user's threads
+// of every process counted. Under a limit of one task, which such a user
+// has passed already, the headroom is what the kernel lets this process
+// start, whichever it is: all it asks for (root must not render on one
+// thread for a low limit), or none.
+TEST(ThreadHeadroomTest, IsWhatTheKernelAllowsUnderATaskLimitOfOne) {
   constexpr int kThreads = 8;
   const std::vector<long long> seen = test::ValuesFromChild([] {
     const rlimit one{1, 1};
     if (setrlimit(RLIMIT_NPROC, &one) != 0) throw std::runtime_error("setrlimit failed");
+    const long long headroom = ThreadHeadroom();
     WaitingThreads threads;
     const long long started = threads.Start(kThreads);
-    return std::vector<long long>{started, ThreadHeadroom()};
+    return std::vector<long long>{headroom, started, ThreadHeadroom()};
   });
-  ASSERT_EQ(seen.size(), 2u);
-  const long long started = seen[0], headroom = seen[1];
-  EXPECT_EQ(started, kThreads);
-  EXPECT_GE(headroom, kThreads);
+  ASSERT_EQ(seen.size(), 3u);
+  const long long before = seen[0], started = seen[1], after = seen[2];
+  ASSERT_TRUE(started == 0 || started == kThreads) << started << " threads started";
+  EXPECT_EQ(std::min<long long>(before, kThreads), started) << "headroom before starting them";
+  EXPECT_EQ(std::min<long long>(after, kThreads), started == 0 ? 0 : kThreads)
+      << "headroom with them running";
 }
 
 }  // namespace
