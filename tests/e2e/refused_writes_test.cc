@@ -207,5 +207,47 @@ TEST_P(FullFileSystemTest, PhotosThatDoNotFitEndTheRunWithExitCodeFour) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullFileSystemTest, testing::ValuesIn(AlbumPrograms()), ByValue);
 
+// On a disk too small for the main images, every thumbnail written is the
+// one the photo gets in a whole album: a main image the disk refused is
+// still drawn to its end, and its thumbnail comes from the same decode.
+class FullDiskThumbnailTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(FullDiskThumbnailTest, ThumbnailsWrittenAreThoseOfTheWholeAlbum) {
+  const TmpfsMount disk("size=6m");
+  if (!disk.error().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(disk.error());
+  const AlbumRun whole(GetParam());
+  const AlbumRun full(GetParam(), disk.path());
+  TestConfig config = TwoPhotos();
+  config.photos.clear();
+  // Twenty photos of five sizes, about 16 MB of main images in all.
+  constexpr int kSizes[][2] = {
+      {1600, 1200}, {1400, 1050}, {1200, 1600}, {1800, 1350}, {2000, 1500}};
+  for (int i = 0; i < 20; ++i) {
+    const auto [width, height] = kSizes[i % 5];
+    const std::string name = std::to_string(width) + "x" + std::to_string(height) + ".jpg";
+    if (!FileExists(whole.SourcePath(name))) {
+      WritePatternImage(whole.SourcePath(name), width, height);
+      fs::copy_file(whole.SourcePath(name), full.SourcePath(name));
+    }
+    config.photos.push_back({"Photo " + std::to_string(i), name});
+  }
+
+  ASSERT_EQ(whole.Run(config), kWritten);
+  EXPECT_EQ(full.Run(config), kNotWritten);
+  int withoutMainImage = 0;
+  for (const std::string& name : ListFolder(full.AlbumPath("thumbs"))) {
+    EXPECT_TRUE(ReadFile(full.AlbumPath("thumbs/" + name)) ==
+                ReadFile(whole.AlbumPath("thumbs/" + name)))
+        << "thumbs/" << name << " differs from the whole album's";
+    if (!FileExists(full.AlbumPath("images/" + name))) ++withoutMainImage;
+  }
+  EXPECT_GT(withoutMainImage, 0) << "every main image found room: the disk refused none";
+}
+
+// The layouts whose thumbnails come from the source; those made from the
+// main image come from whatever file stands at its path.
+INSTANTIATE_TEST_SUITE_P(Programs, FullDiskThumbnailTest,
+                         testing::Values("stripalbum", "sidealbum", "soloalbum"), ByValue);
+
 }  // namespace
 }  // namespace album::test

@@ -1,5 +1,6 @@
-// The address space and thread stacks a process may still take, as the
-// system holds it to RLIMIT_AS.
+// The address space, memory and thread stacks a process may still take, as
+// the system holds it to RLIMIT_AS and to the limits of its memory control
+// groups.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -8,12 +9,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "core/platform/process_limits.h"
 #include "tests/support/child_values.h"
+#include "tests/support/memory_group.h"
+#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -84,6 +88,28 @@ TEST(ThreadStackBytesTest, StacksShrinkUnderAnAddressSpaceLimitOnly) {
   EXPECT_EQ(unlimited, before);
   EXPECT_LE(limited, std::min<long long>(before, kLimitedThreadStack + kMiB));
   EXPECT_LE(threadTook, limited + kMiB);
+}
+
+// A process in a memory group of its own may take what the group's limit
+// leaves; what it takes comes off that.
+TEST(MemoryGroupHeadroomTest, IsWhatTheGroupsLimitLeaves) {
+  constexpr std::int64_t kLimit = 128 * kMiB;
+  constexpr std::int64_t kTaken = 32 * kMiB;
+  const test::MemoryGroup group(kLimit);
+  if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
+  const std::vector<long long> seen = test::ValuesFromChild([&] {
+    if (!group.Join()) throw std::runtime_error("the group did not take the child");
+    const std::int64_t before = MemoryGroupHeadroom();
+    std::vector<char> taken(static_cast<std::size_t>(kTaken));
+    std::memset(taken.data(), 1, taken.size());
+    return std::vector<long long>{before, MemoryGroupHeadroom()};
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  const long long before = seen[0], after = seen[1];
+  EXPECT_GT(before, kTaken);
+  EXPECT_LE(before, kLimit);
+  EXPECT_GE(before - after, kTaken - 4 * kMiB) << "what the child took did not count";
+  EXPECT_LE(before - after, kTaken + 16 * kMiB);
 }
 
 }  // namespace
