@@ -12,6 +12,12 @@
 
 namespace album::test {
 
+namespace {
+
+constexpr char kShell[] = "/bin/sh";
+
+}  // namespace
+
 const std::vector<std::string>& AlbumPrograms() {
   static const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripalbum",
                                                      "sidealbum", "soloalbum"};
@@ -82,10 +88,16 @@ int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
   const PidNamespaceStart& start = OwnPidNamespaceStart();
   if (start.command.empty()) return -1;
   std::vector<std::string> args(start.command.begin() + 1, start.command.end());
-  args.push_back(ProgramPath(program_));
+  // A shell is the namespace's first process, the program its child: the
+  // first process ignores every signal it has no handler for, so a program
+  // in its place could not even abort. LeakSanitizer is off in the child
+  // (RunProgramWithin): it cannot stop the threads of a namespace whose /proc
+  // it does not see.
+  args.insert(args.end(), {kShell, "-c", "\"$0\" \"$@\"", ProgramPath(program_)});
   const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::kAsked);
   args.insert(args.end(), own.begin(), own.end());
-  return RunProgram(start.command.front(), args);
+  const ChildEnd end = RunProgramWithin(start.command.front(), args, {});
+  return end.Exited() ? end.exit_code : -1;
 }
 
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
