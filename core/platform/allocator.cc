@@ -1,6 +1,7 @@
 #include "core/platform/allocator.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -37,6 +38,10 @@ void SetUpAllocator() {
   mallopt(M_ARENA_MAX, 1);
   // The buffers of a photo, up to tens of MB, are freed and allocated again
   // for the next one: kept instead of returned, they need no fresh pages.
+  // Under an address-space limit, memory kept is address space lost to the
+  // photos after: what is freed goes back.
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) return;
   constexpr int kMiB = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
   mallopt(M_TRIM_THRESHOLD, 256 * kMiB);
