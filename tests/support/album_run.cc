@@ -85,7 +85,10 @@ int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
   args.push_back(ProgramPath(program_));
   const std::vector<std::string> own = Arguments(config.ToXml(), Thumbnails::kAsked);
   args.insert(args.end(), own.begin(), own.end());
-  return RunProgram(start.command.front(), args);
+  // RunProgramWithin turns LeakSanitizer off: it finds the threads to stop
+  // through /proc, which numbers them as the namespace above does.
+  const ChildEnd end = RunProgramWithin(start.command.front(), args, {});
+  return end.Exited() ? end.exit_code : -1;
 }
 
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
