@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/ascii.h"
 #include "core/platform/files.h"
@@ -63,9 +64,52 @@ std::optional<Task> ReadTask(const std::string& statusPath) {
   return task;
 }
 
+// The whole numbers of `text`, in order, up to the first that is none.
+std::vector<long long> Numbers(std::string_view text) {
+  std::vector<long long> numbers;
+  for (text = AfterBlanks(text); !text.empty(); text = AfterBlanks(text)) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) break;
+    numbers.push_back(value);
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  }
+  return numbers;
+}
+
+// Whether this process is in the system's own user namespace, whose number
+// the kernel fixes; a kernel without user namespaces has no other.
+bool InInitialUserNamespace() {
+  constexpr std::string_view kInitial = "user:[4026531837]";
+  char link[64];
+  const ssize_t length = readlink("/proc/self/ns/user", link, sizeof link);
+  return length < 0 || std::string_view(link, static_cast<std::size_t>(length)) == kInitial;
+}
+
+// The user that `uid` of this process's user namespace is in the namespace
+// above it: /proc/self/uid_map holds "<first inside> <first outside>
+// <count>" lines. None when it is not mapped.
+std::optional<long long> OuterUserId(long long uid) {
+  std::string map;
+  if (!ReadWholeFile("/proc/self/uid_map", map)) return std::nullopt;
+  for (std::size_t start = 0; start < map.size();) {
+    const std::size_t end = std::min(map.find('\n', start), map.size());
+    const std::vector<long long> range = Numbers(std::string_view(map).substr(start, end - start));
+    start = end + 1;
+    if (range.size() == 3 && uid >= range[0] && uid - range[0] < range[2]) {
+      return range[1] + (uid - range[0]);
+    }
+  }
+  return std::nullopt;
+}
+
 // The kernel does not hold root, nor a process that may administer the
-// system or its resources, to RLIMIT_NPROC.
+// system or its resources, to RLIMIT_NPROC: root and capabilities of the
+// system's own user namespace. Root of another (a container's) is held
+// unless it is root outside, in the namespace above, taken to be the
+// system's.
 bool IsExemptFromTaskLimit(const Task& self) {
+  if (!InInitialUserNamespace()) return OuterUserId(self.real_uid) == 0;
   constexpr int kSysAdmin = 21;
   constexpr int kSysResource = 24;
   return self.real_uid == 0 || ((self.effective_capabilities >> kSysAdmin) & 1) != 0 ||

@@ -88,8 +88,9 @@ class ConcurrentRunsTest : public testing::TestWithParam<RacingRuns> {
 
 TEST_P(ConcurrentRunsTest, TwoRunsStartedTogetherLeaveOneAlbumLaidOverTheOther) {
   const RacingRuns& c = GetParam();
-  const std::string& refused = OwnPidNamespaceStart().unavailable;
-  if (c.second_in_own_pid_namespace && !refused.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(refused);
+  if (c.second_in_own_pid_namespace && !OwnPidNamespaceStart().unavailable.empty()) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI(OwnPidNamespaceStart().unavailable);
+  }
   const Contents firstThenSecond = OneAfterTheOther(c.first, c.second, dir_ / "first-second");
   const Contents secondThenFirst = OneAfterTheOther(c.second, c.first, dir_ / "second-first");
 

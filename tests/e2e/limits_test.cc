@@ -156,14 +156,18 @@ void PrintTo(const LimitCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Photos whose decoders start threads of their own: the corpus HEIC twice, a
-// grid of tiles that libheif decodes on several threads (two side by
-// side on every processor), and its HEIF; those the corpus holds.
-std::vector<TestPhoto> CorpusHeifPhotos() {
+// Photos whose decoders start threads of their own, copied into `folder`
+// (the corpus may lie where the run's user cannot reach it, beside a clone
+// under /root): the corpus HEIC twice, a grid of tiles that libheif decodes
+// on several threads (two side by side on every processor), and its HEIF;
+// those the corpus holds.
+std::vector<TestPhoto> WriteCorpusHeifPhotos(const std::string& folder) {
   std::vector<TestPhoto> photos;
   for (const char* name : {"IMG_5195.HEIC", "IMG_5195.HEIC", "samplefilehub.heif"}) {
     const std::string path = CorpusPhoto(name);
-    if (!path.empty()) photos.push_back({name, path});
+    if (path.empty()) continue;
+    fs::copy_file(path, folder + "/" + name, fs::copy_options::skip_existing);
+    photos.push_back({name, name});
   }
   return photos;
 }
@@ -174,8 +178,8 @@ class ThreadLimitTest : public testing::TestWithParam<LimitCase> {};
 TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
   if (!WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
   const TempDir sources;
-  const std::vector<TestPhoto> heif = CorpusHeifPhotos();
   std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 320, 240, 2);
+  const std::vector<TestPhoto> heif = WriteCorpusHeifPhotos(sources.path());
   photos.insert(photos.begin() + 1, heif.begin(), heif.end());
   LimitedRuns runs(sources.path(), photos);
   const unsigned user = UnusedUserId();

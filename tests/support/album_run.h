@@ -57,7 +57,9 @@ class AlbumRun {
   // The same run on one processor only (see RunProgramOnOneProcessor).
   int RunOnOneProcessor(const TestConfig& config) const;
   // The same run in a PID namespace of its own, started as
-  // OwnPidNamespaceStart says (ask it first); -1 where it cannot be.
+  // OwnPidNamespaceStart says (ask it first), under RunProgramWithin's hang
+  // guard and without LeakSanitizer; -1 where it cannot be, or when it did
+  // not exit.
   int RunInOwnPidNamespace(const TestConfig& config) const;
   // The same run under RunWatched's guards.
   RunReport RunWatched(const TestConfig& config, const RunLimits& limits) const;

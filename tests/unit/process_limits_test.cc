@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,28 +127,61 @@ TEST(ThreadHeadroomTest, IsWhatAnotherUserCanStillStartUnderItsTaskLimit) {
   EXPECT_EQ(whenAllRun, 0);
 }
 
-// Root, and a process that may administer the system or its resources, is
-// not held to RLIMIT_NPROC; any other process is, with its user's threads
-// of every process counted. Under a limit of one task, which such a user
-// has passed already, the headroom is what the kernel lets this process
-// start, whichever it is: all it asks for (root must not render on one
-// thread for a low limit), or none.
-TEST(ThreadHeadroomTest, IsWhatTheKernelAllowsUnderATaskLimitOfOne) {
-  constexpr int kThreads = 8;
-  const std::vector<long long> seen = test::ValuesFromChild([] {
-    const rlimit one{1, 1};
-    if (setrlimit(RLIMIT_NPROC, &one) != 0) throw std::runtime_error("setrlimit failed");
-    const long long headroom = ThreadHeadroom();
-    WaitingThreads threads;
-    const long long started = threads.Start(kThreads);
-    return std::vector<long long>{headroom, started, ThreadHeadroom()};
-  });
+constexpr int kThreads = 8;
+
+// Under a limit of one task, which the process itself takes up: the
+// headroom, how many of kThreads threads started, and the headroom with
+// them running. For a child.
+std::vector<long long> HeadroomUnderATaskLimitOfOne() {
+  const rlimit one{1, 1};
+  if (setrlimit(RLIMIT_NPROC, &one) != 0) throw std::runtime_error("setrlimit failed");
+  const long long headroom = ThreadHeadroom();
+  WaitingThreads threads;
+  const long long started = threads.Start(kThreads);
+  return {headroom, started, ThreadHeadroom()};
+}
+
+// The headroom is what the kernel let the process start: all it asked for
+// (root must not render on one thread for a low limit), or none.
+void ExpectHeadroomAsTheKernelAllowed(const std::vector<long long>& seen) {
   ASSERT_EQ(seen.size(), 3u);
   const long long before = seen[0], started = seen[1], after = seen[2];
   ASSERT_TRUE(started == 0 || started == kThreads) << started << " threads started";
   EXPECT_EQ(std::min<long long>(before, kThreads), started) << "headroom before starting them";
   EXPECT_EQ(std::min<long long>(after, kThreads), started == 0 ? 0 : kThreads)
       << "headroom with them running";
+}
+
+// Root, and a process that may administer the system or its resources, is
+// not held to RLIMIT_NPROC; any other process is, with its user's threads
+// of every process counted.
+TEST(ThreadHeadroomTest, IsWhatTheKernelAllowsUnderATaskLimitOfOne) {
+  ExpectHeadroomAsTheKernelAllowed(test::ValuesFromChild(HeadroomUnderATaskLimitOfOne));
+}
+
+// Root of a user namespace may be any user outside it, as in a container
+// of an ordinary user: only root outside, or capabilities held there, free
+// it from the limit.
+TEST(ThreadHeadroomTest, IsWhatTheKernelAllowsToRootOfAUserNamespaceOfItsOwn) {
+  if (!test::WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(test::WhyNoOtherUser());
+  const std::vector<long long> seen = test::ValuesFromChild([] {
+    const unsigned user = test::UnusedUserId();
+    if (test::BecomeUser(user) != 0) throw std::runtime_error("cannot become another user");
+    // A process that changed its user may not write its own /proc files
+    // until it says it may be dumped again.
+    if (prctl(PR_SET_DUMPABLE, 1) != 0) throw std::runtime_error("prctl failed");
+    if (unshare(CLONE_NEWUSER) != 0) return std::vector<long long>{errno};
+    const std::string root = "0 " + std::to_string(user) + " 1";
+    test::WriteFile("/proc/self/setgroups", "deny");
+    test::WriteFile("/proc/self/uid_map", root);
+    test::WriteFile("/proc/self/gid_map", root);
+    return HeadroomUnderATaskLimitOfOne();
+  });
+  if (seen.size() == 1) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI(std::string("cannot make a user namespace: ") +
+                                std::strerror(static_cast<int>(seen[0])));
+  }
+  ExpectHeadroomAsTheKernelAllowed(seen);
 }
 
 }  // namespace
