@@ -148,43 +148,70 @@ long long TaskLimitHeadroom() {
   return Headroom(static_cast<long long>(limit.rlim_cur), others + self->threads);
 }
 
-// The files of a limit that control groups set: its bound (which may read
-// "max": none) and what is used of it, in a cgroup v2 folder and in the
-// folder of a cgroup v1 hierarchy of `controller`.
-struct GroupLimit {
+// The files of a limit that one control group sets: its bound (which may
+// read "max": none), what is used of it, and, where part of that use goes
+// back to the system on demand, the field of memory.stat that counts it.
+struct GroupFiles {
   const char* bound;
   const char* used;
-  const char* controller;
-  const char* v1_bound;
-  const char* v1_used;
+  const char* reclaimable = nullptr;
 };
 
-constexpr GroupLimit kGroupTasks{"pids.max", "pids.current", "pids", "pids.max", "pids.current"};
-constexpr GroupLimit kGroupMemory{"memory.max", "memory.current", "memory", "memory.limit_in_bytes",
-                                  "memory.usage_in_bytes"};
+// A limit in a cgroup v2 folder and in the folder of a cgroup v1 hierarchy
+// of `controller`.
+struct GroupLimit {
+  GroupFiles unified;
+  const char* controller;
+  GroupFiles own;
+};
+
+constexpr GroupLimit kGroupTasks{
+    {"pids.max", "pids.current"}, "pids", {"pids.max", "pids.current"}};
+// File pages not used lately (written photos, libraries read once) go back
+// before the kernel kills a process for memory: a build machine's group is
+// full of them.
+constexpr GroupLimit kGroupMemory{
+    {"memory.max", "memory.current", "inactive_file"},
+    "memory",
+    {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"}};
+
+// The number after "<key> " on its line of a memory.stat file; 0 without.
+long long StatValue(std::string_view stat, std::string_view key) {
+  for (std::size_t start = 0; start < stat.size();) {
+    const std::size_t end = std::min(stat.find('\n', start), stat.size());
+    const std::string_view line = stat.substr(start, end - start);
+    if (line.starts_with(key) && line.substr(key.size()).starts_with(' ')) {
+      return LeadingNumber(line.substr(key.size())).value_or(0);
+    }
+    start = end + 1;
+  }
+  return 0;
+}
 
 // The headroom one control group's bound leaves, or none without one.
-std::optional<long long> GroupHeadroom(const std::string& folder, const char* bound,
-                                       const char* used) {
+std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFiles& files) {
   std::string maximum;
   std::string current;
-  if (!ReadWholeFile(folder + "/" + bound, maximum) ||
-      !ReadWholeFile(folder + "/" + used, current)) {
+  if (!ReadWholeFile(folder + "/" + files.bound, maximum) ||
+      !ReadWholeFile(folder + "/" + files.used, current)) {
     return std::nullopt;
   }
   const auto limit = LeadingNumber(maximum);  // "max" reads as none
-  const auto usage = LeadingNumber(current);
+  auto usage = LeadingNumber(current);
   if (!limit || !usage) return std::nullopt;
+  std::string stat;
+  if (files.reclaimable != nullptr && ReadWholeFile(folder + "/memory.stat", stat)) {
+    *usage -= std::min(*usage, StatValue(stat, files.reclaimable));
+  }
   return std::max(*limit - *usage, 0LL);
 }
 
 // Every group from `group` up to the root of the hierarchy mounted at
 // `mount` limits the process.
-long long HierarchyHeadroom(const std::string& mount, std::string group, const char* bound,
-                            const char* used) {
+long long HierarchyHeadroom(const std::string& mount, std::string group, const GroupFiles& files) {
   long long headroom = kUnlimitedBytes;
   for (;;) {
-    if (const auto here = GroupHeadroom(mount + group, bound, used)) {
+    if (const auto here = GroupHeadroom(mount + group, files)) {
       headroom = std::min(headroom, *here);
     }
     if (group.empty() || group == "/") break;
@@ -220,11 +247,10 @@ long long ControlGroupHeadroom(const GroupLimit& limit) {
     const std::string_view controllers = line.substr(first + 1, second - first - 1);
     const std::string path(line.substr(second + 1));
     if (controllers.empty()) {
-      headroom =
-          std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path, limit.bound, limit.used));
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path, limit.unified));
     } else if (HasController(controllers, limit.controller)) {
       headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/" + std::string(controllers),
-                                                      path, limit.v1_bound, limit.v1_used));
+                                                      path, limit.own));
     }
   }
   return headroom;
