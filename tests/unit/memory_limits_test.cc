@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -110,6 +111,34 @@ TEST(MemoryGroupHeadroomTest, IsWhatTheGroupsLimitLeaves) {
   EXPECT_LE(before, kLimit);
   EXPECT_GE(before - after, kTaken - 4 * kMiB) << "what the child took did not count";
   EXPECT_LE(before - after, kTaken + 16 * kMiB);
+}
+
+// File pages read once (a photo, a library) go back before the kernel kills
+// anything for memory: a group full of them still has room.
+TEST(MemoryGroupHeadroomTest, PageCacheReadOnceLeavesTheRoom) {
+  constexpr std::int64_t kLimit = 128 * kMiB;
+  constexpr std::int64_t kCached = 96 * kMiB;
+  const test::MemoryGroup group(kLimit);
+  if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
+  // On the disk the tests are built on: a tmpfs holds its files in memory
+  // of another kind.
+  const std::string file = "memory-group-page-cache.bin";
+  const std::vector<long long> seen = test::ValuesFromChild([&] {
+    if (!group.Join()) throw std::runtime_error("the group did not take the child");
+    const std::int64_t before = MemoryGroupHeadroom();
+    {
+      std::ofstream out(file, std::ios::binary);
+      const std::vector<char> block(static_cast<std::size_t>(kMiB), 'x');
+      for (std::int64_t written = 0; written < kCached; written += kMiB) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      }
+    }
+    return std::vector<long long>{before, MemoryGroupHeadroom()};
+  });
+  std::remove(file.c_str());
+  ASSERT_EQ(seen.size(), 2u);
+  const long long before = seen[0], after = seen[1];
+  EXPECT_GT(after, before - 24 * kMiB) << "the page cache counted as used";
 }
 
 }  // namespace
