@@ -2,9 +2,11 @@
 // the system holds it to RLIMIT_AS and to the limits of its memory control
 // groups.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/platform/process_limits.h"
@@ -113,6 +116,20 @@ TEST(MemoryGroupHeadroomTest, IsWhatTheGroupsLimitLeaves) {
   EXPECT_LE(before - after, kTaken + 16 * kMiB);
 }
 
+// A folder whose files are cached as file pages: on a disk, not a tmpfs,
+// which holds its files in memory of another kind. Empty when none of the
+// usual places is.
+std::string DiskFolder() {
+  for (const char* folder : {".", "/var/tmp", "/tmp"}) {
+    struct statfs status {};
+    if (statfs(folder, &status) == 0 && status.f_type != TMPFS_MAGIC &&
+        status.f_type != RAMFS_MAGIC && access(folder, W_OK) == 0) {
+      return folder;
+    }
+  }
+  return {};
+}
+
 // File pages read once (a photo, a library) go back before the kernel kills
 // anything for memory: a group full of them still has room.
 TEST(MemoryGroupHeadroomTest, PageCacheReadOnceLeavesTheRoom) {
@@ -120,9 +137,9 @@ TEST(MemoryGroupHeadroomTest, PageCacheReadOnceLeavesTheRoom) {
   constexpr std::int64_t kCached = 96 * kMiB;
   const test::MemoryGroup group(kLimit);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
-  // On the disk the tests are built on: a tmpfs holds its files in memory
-  // of another kind.
-  const std::string file = "memory-group-page-cache.bin";
+  const std::string folder = DiskFolder();
+  if (folder.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no folder on a disk file system to cache");
+  const std::string file = folder + "/album-memory-group-page-cache.bin";
   const std::vector<long long> seen = test::ValuesFromChild([&] {
     if (!group.Join()) throw std::runtime_error("the group did not take the child");
     const std::int64_t before = MemoryGroupHeadroom();
