@@ -1,13 +1,14 @@
 #include "core/platform/allocator.h"
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "core/platform/process_limits.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <mutex>
@@ -40,8 +41,7 @@ void SetUpAllocator() {
   // for the next one: kept instead of returned, they need no fresh pages.
   // Under an address-space limit, memory kept is address space lost to the
   // photos after: what is freed goes back.
-  rlimit addressSpace{};
-  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) return;
+  if (AddressSpaceLimited()) return;
   constexpr int kMiB = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
   mallopt(M_TRIM_THRESHOLD, 256 * kMiB);

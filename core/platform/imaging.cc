@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -92,8 +91,7 @@ class ShortageWatch {
 
   WriteStatus StatusOfFailure() const {
     const bool short_of_resources = RefusedAllocations() != refused_before_ ||
-                                    ThreadHeadroom() < needs_.threads ||
-                                    AddressSpaceHeadroom() < needs_.threads * ThreadStackBytes() ||
+                                    !CanStartThreads(needs_.threads) ||
                                     DescriptorHeadroom() < needs_.descriptors;
     return short_of_resources ? WriteStatus::kShortOfResources : WriteStatus::kLeftOut;
   }
@@ -654,10 +652,7 @@ struct DecoderGate {
 int GenerateGated(VipsRegion* out, void* sequence, void* /*picture*/, void* state,
                   gboolean* /*stop*/) {
   DecoderGate& gate = *static_cast<DecoderGate*>(state);
-  std::call_once(gate.checked, [&] {
-    gate.refused = ThreadHeadroom() < gate.threads ||
-                   AddressSpaceHeadroom() < gate.threads * ThreadStackBytes();
-  });
+  std::call_once(gate.checked, [&] { gate.refused = !CanStartThreads(gate.threads); });
   if (gate.refused) {
     vips_error("album", "no threads for the decoder");
     return -1;

@@ -32,17 +32,31 @@ std::optional<long long> LeadingNumber(std::string_view text) {
   return value;
 }
 
-// The text after "<key>:" on its line of a /proc status file.
-std::string_view Field(std::string_view status, std::string_view key) {
-  for (std::size_t start = 0; start < status.size();) {
-    const std::size_t end = std::min(status.find('\n', start), status.size());
-    const std::string_view line = status.substr(start, end - start);
-    if (line.starts_with(key) && line.substr(key.size()).starts_with(':')) {
-      return line.substr(key.size() + 1);
-    }
+// The parts of `text` between the `separator`s, in order.
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(separator, start), text.size());
+    parts.push_back(text.substr(start, end - start));
     start = end + 1;
   }
+  return parts;
+}
+
+// The text after "<key><separator>" on its line of a /proc or control-group
+// file: "Uid:" in a status file, "inactive_file " in memory.stat.
+std::string_view Field(std::string_view text, std::string_view key, char separator) {
+  for (const std::string_view line : Split(text, '\n')) {
+    if (line.starts_with(key) && line.substr(key.size()).starts_with(separator)) {
+      return line.substr(key.size() + 1);
+    }
+  }
   return {};
+}
+
+// The field of a /proc status file.
+std::string_view StatusField(std::string_view status, std::string_view key) {
+  return Field(status, key, ':');
 }
 
 // What RLIMIT_NPROC needs of a task: whose it is and how many threads it runs.
@@ -55,11 +69,11 @@ struct Task {
 std::optional<Task> ReadTask(const std::string& statusPath) {
   std::string status;
   if (!ReadWholeFile(statusPath, status)) return std::nullopt;
-  const auto uid = LeadingNumber(Field(status, "Uid"));
-  const auto threads = LeadingNumber(Field(status, "Threads"));
+  const auto uid = LeadingNumber(StatusField(status, "Uid"));
+  const auto threads = LeadingNumber(StatusField(status, "Threads"));
   if (!uid || !threads) return std::nullopt;
   Task task{.real_uid = *uid, .threads = *threads};
-  const std::string_view digits = AfterBlanks(Field(status, "CapEff"));
+  const std::string_view digits = AfterBlanks(StatusField(status, "CapEff"));
   std::from_chars(digits.data(), digits.data() + digits.size(), task.effective_capabilities, 16);
   return task;
 }
@@ -92,10 +106,8 @@ bool InInitialUserNamespace() {
 std::optional<long long> OuterUserId(long long uid) {
   std::string map;
   if (!ReadWholeFile("/proc/self/uid_map", map)) return std::nullopt;
-  for (std::size_t start = 0; start < map.size();) {
-    const std::size_t end = std::min(map.find('\n', start), map.size());
-    const std::vector<long long> range = Numbers(std::string_view(map).substr(start, end - start));
-    start = end + 1;
+  for (const std::string_view line : Split(map, '\n')) {
+    const std::vector<long long> range = Numbers(line);
     if (range.size() == 3 && uid >= range[0] && uid - range[0] < range[2]) {
       return range[1] + (uid - range[0]);
     }
@@ -175,19 +187,6 @@ constexpr GroupLimit kGroupMemory{
     "memory",
     {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"}};
 
-// The number after "<key> " on its line of a memory.stat file; 0 without.
-long long StatValue(std::string_view stat, std::string_view key) {
-  for (std::size_t start = 0; start < stat.size();) {
-    const std::size_t end = std::min(stat.find('\n', start), stat.size());
-    const std::string_view line = stat.substr(start, end - start);
-    if (line.starts_with(key) && line.substr(key.size()).starts_with(' ')) {
-      return LeadingNumber(line.substr(key.size())).value_or(0);
-    }
-    start = end + 1;
-  }
-  return 0;
-}
-
 // The headroom one control group's bound leaves, or none without one.
 std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFiles& files) {
   std::string maximum;
@@ -201,7 +200,7 @@ std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFil
   if (!limit || !usage) return std::nullopt;
   std::string stat;
   if (files.reclaimable != nullptr && ReadWholeFile(folder + "/memory.stat", stat)) {
-    *usage -= std::min(*usage, StatValue(stat, files.reclaimable));
+    *usage -= std::min(*usage, LeadingNumber(Field(stat, files.reclaimable, ' ')).value_or(0));
   }
   return std::max(*limit - *usage, 0LL);
 }
@@ -222,12 +221,8 @@ long long HierarchyHeadroom(const std::string& mount, std::string group, const G
 
 // Whether `controller` is one of the comma-separated `controllers`.
 bool HasController(std::string_view controllers, std::string_view controller) {
-  for (std::size_t start = 0; start <= controllers.size();) {
-    const std::size_t end = std::min(controllers.find(',', start), controllers.size());
-    if (controllers.substr(start, end - start) == controller) return true;
-    start = end + 1;
-  }
-  return false;
+  const std::vector<std::string_view> listed = Split(controllers, ',');
+  return std::find(listed.begin(), listed.end(), controller) != listed.end();
 }
 
 // Control groups: "0::<path>" (the unified hierarchy) or
@@ -237,10 +232,7 @@ long long ControlGroupHeadroom(const GroupLimit& limit) {
   std::string groups;
   if (!ReadWholeFile("/proc/self/cgroup", groups)) return kUnlimitedBytes;
   long long headroom = kUnlimitedBytes;
-  for (std::size_t start = 0; start < groups.size();) {
-    const std::size_t end = std::min(groups.find('\n', start), groups.size());
-    const std::string_view line = std::string_view(groups).substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : Split(groups, '\n')) {
     const std::size_t first = line.find(':');
     const std::size_t second = line.find(':', first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos) continue;
@@ -282,12 +274,17 @@ int DescriptorHeadroom() {
   return static_cast<int>(Headroom(static_cast<long long>(limit.rlim_cur), open));
 }
 
+bool AddressSpaceLimited() {
+  rlimit limit{};
+  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 std::int64_t AddressSpaceHeadroom() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimitedBytes;
   std::string status;
   if (!ReadWholeFile("/proc/self/status", status)) return 0;
-  const auto kibibytes = LeadingNumber(Field(status, "VmSize"));
+  const auto kibibytes = LeadingNumber(StatusField(status, "VmSize"));
   // What is mapped cannot be told: nothing is taken to be left.
   if (!kibibytes) return 0;
   return std::clamp<long long>(static_cast<long long>(limit.rlim_cur) - *kibibytes * 1024, 0,
@@ -300,37 +297,51 @@ std::int64_t MemoryGroupHeadroom() {
 
 namespace {
 
-// The stack size of threads started without a size of their own.
-std::size_t DefaultStackSize(std::size_t& guard) {
-  pthread_attr_t attributes;
-  std::size_t stack = 0;
-  guard = 0;
-  if (pthread_getattr_default_np(&attributes) != 0) return 0;
-  pthread_attr_getstacksize(&attributes, &stack);
-  pthread_attr_getguardsize(&attributes, &guard);
-  pthread_attr_destroy(&attributes);
-  return stack;
-}
+// The attributes of threads started without attributes of their own, held
+// while the object lives; valid() false when they cannot be read.
+class DefaultThreadAttributes {
+ public:
+  DefaultThreadAttributes() : valid_(pthread_getattr_default_np(&attributes_) == 0) {}
+  ~DefaultThreadAttributes() {
+    if (valid_) pthread_attr_destroy(&attributes_);
+  }
+  DefaultThreadAttributes(const DefaultThreadAttributes&) = delete;
+  DefaultThreadAttributes& operator=(const DefaultThreadAttributes&) = delete;
+
+  bool valid() const { return valid_; }
+  pthread_attr_t& get() { return attributes_; }
+
+ private:
+  pthread_attr_t attributes_{};
+  bool valid_;
+};
 
 }  // namespace
 
 std::int64_t ThreadStackBytes() {
+  DefaultThreadAttributes defaults;
+  std::size_t stack = 0;
   std::size_t guard = 0;
-  const std::size_t stack = DefaultStackSize(guard);
+  if (defaults.valid()) {
+    pthread_attr_getstacksize(&defaults.get(), &stack);
+    pthread_attr_getguardsize(&defaults.get(), &guard);
+  }
   return static_cast<std::int64_t>(stack + guard);
 }
 
+bool CanStartThreads(int threads) {
+  return ThreadHeadroom() >= threads && AddressSpaceHeadroom() >= threads * ThreadStackBytes();
+}
+
 void FitThreadStacksToAddressSpace() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-  std::size_t guard = 0;
-  if (DefaultStackSize(guard) <= static_cast<std::size_t>(kLimitedThreadStack)) return;
-  pthread_attr_t attributes;
-  if (pthread_getattr_default_np(&attributes) != 0) return;
-  if (pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(kLimitedThreadStack)) == 0) {
-    pthread_setattr_default_np(&attributes);
+  if (!AddressSpaceLimited()) return;
+  DefaultThreadAttributes defaults;
+  std::size_t stack = 0;
+  if (!defaults.valid() || pthread_attr_getstacksize(&defaults.get(), &stack) != 0) return;
+  const auto limited = static_cast<std::size_t>(kLimitedThreadStack);
+  if (stack > limited && pthread_attr_setstacksize(&defaults.get(), limited) == 0) {
+    pthread_setattr_default_np(&defaults.get());
   }
-  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace album

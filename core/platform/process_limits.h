@@ -21,6 +21,9 @@ int ThreadHeadroom();
 // nothing limits them.
 int DescriptorHeadroom();
 
+// Whether RLIMIT_AS (`ulimit -v`) holds this process to a size.
+bool AddressSpaceLimited();
+
 // Bytes of address space this process may still map under RLIMIT_AS
 // (`ulimit -v`), 0 or more; kUnlimitedBytes when nothing limits them. Every
 // mapping counts: libraries, thread stacks, memory never touched.
@@ -34,6 +37,10 @@ std::int64_t MemoryGroupHeadroom();
 
 // The address space one new thread takes for its stack and guard.
 std::int64_t ThreadStackBytes();
+
+// Whether the process may start `threads` more threads now, their stacks
+// and all, under every limit above.
+bool CanStartThreads(int threads);
 
 // Under an address-space limit, threads started from now on take stacks of
 // at most kLimitedThreadStack; otherwise nothing changes. Called before

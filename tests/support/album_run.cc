@@ -117,12 +117,9 @@ ChildEnd AlbumRun::RunWithin(const TestConfig& config, const ChildLimits& limits
 
 void AlbumRun::OpenToEveryUser() const {
   namespace fs = std::filesystem;
-  constexpr fs::perms kReadable = fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec;
-  if (own_) fs::permissions(own_->path(), kReadable);
+  if (own_) fs::permissions(own_->path(), kOpenToEveryUser);
   fs::permissions(CollectionFolder(), fs::perms::all);
-  fs::permissions(ImagesFolder(), kReadable);
+  fs::permissions(ImagesFolder(), kOpenToEveryUser);
   fs::permissions(album_, fs::perms::all);
 }
 

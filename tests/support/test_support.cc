@@ -341,12 +341,9 @@ std::vector<std::string> LimitedChildEnvironment() {
 class ProgramForEveryUser {
  public:
   explicit ProgramForEveryUser(const std::string& program) : path_(folder_ / "program") {
-    constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec;
-    fs::permissions(folder_.path(), kOpen);
+    fs::permissions(folder_.path(), kOpenToEveryUser);
     fs::copy_file(program, path_);
-    fs::permissions(path_, kOpen);
+    fs::permissions(path_, kOpenToEveryUser);
   }
 
   const std::string& path() const { return path_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -11,6 +12,13 @@
 #include <vector>
 
 namespace album::test {
+
+// What every user may do with a folder or file a test opens to them: enter
+// or read it, not change it.
+inline constexpr std::filesystem::perms kOpenToEveryUser =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
