@@ -1,22 +1,27 @@
-// How the C library's allocator serves the image work of a run, and what it
-// tells of the memory the system refused.
+// How the C library's allocator serves the image work of a run. The
+// allocation functions stay the C library's own (or those of an allocator a
+// user preloads in their place): only its documented settings change.
 #pragma once
-
-#include <cstdint>
 
 namespace album {
 
 // Sets the allocator up for photos decoded and encoded on several threads
-// at once; called once, before the first thread starts.
-void SetUpAllocator();
+// at once; called once, before the first thread starts. With `limited`
+// (the process is held to an address-space or memory limit) freed memory
+// goes back to the system at once; otherwise it is kept for the next photo.
+void SetUpAllocator(bool limited);
 
-// While one lives, on any thread, every block the allocator hands out is
-// zeroed before its caller sees it: the whole usable block from malloc,
-// memalign and their kin (calloc zeroes anyway), and from realloc every
-// byte past the old block. Blocks of every size are zeroed, those the
-// per-thread caches hand back included. A decoder that hides a damaged part
-// of a picture by leaving pixels unwritten then shows black there, never
-// what an earlier photo left in reused memory.
+// While one lives, on any thread, the C library's allocator fills every
+// block that malloc, realloc (when it moves a block), memalign and their
+// kin take from its heap with zeros before its caller sees it (calloc
+// zeroes anyway, and large blocks are fresh pages from the system, zero
+// already). Not filled: the small blocks (up to about 1 KiB) that a
+// thread's own cache hands back, and the part by which realloc grows a
+// block in place. A decoder that hides a damaged part of a picture by
+// leaving pixels unwritten then shows black there, never what an earlier
+// photo left in reused memory. The sanitized build's allocator, which
+// ignores those settings, zeroes through its own hook instead. An
+// allocator preloaded in place of the C library's keeps its own ways.
 class ZeroedAllocations {
  public:
   ZeroedAllocations();
@@ -25,13 +30,9 @@ class ZeroedAllocations {
   ZeroedAllocations& operator=(const ZeroedAllocations&) = delete;
 };
 
-// How many allocations of this process, on any thread and by any library,
-// the system has refused so far. Only ever grows, so a change across an
-// operation tells that the operation may have failed for want of memory.
-std::uint64_t RefusedAllocations();
-
-// Gives the memory the allocator keeps for reuse back to the system, so
-// that work done alone next finds what a fresh process would.
+// Gives the free memory that the allocator holds back to the system (the
+// pages of free blocks as well as the end of its heap), so that work done
+// next may find it, within a memory limit as within an address-space one.
 void ReturnFreeMemory();
 
 }  // namespace album

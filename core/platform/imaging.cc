@@ -86,19 +86,16 @@ constexpr ProcessNeeds kDrawnPictureNeeds{.threads = kLibraryThreadsPerRender,
 // reads "memory allocation error" too.
 class ShortageWatch {
  public:
-  explicit ShortageWatch(const ProcessNeeds& needs)
-      : needs_(needs), refused_before_(RefusedAllocations()) {}
+  explicit ShortageWatch(const ProcessNeeds& needs) : needs_(needs) {}
 
   WriteStatus StatusOfFailure() const {
-    const bool short_of_resources = RefusedAllocations() != refused_before_ ||
-                                    !CanStartThreads(needs_.threads) ||
-                                    DescriptorHeadroom() < needs_.descriptors;
+    const bool short_of_resources =
+        !CanStartThreads(needs_.threads) || DescriptorHeadroom() < needs_.descriptors;
     return short_of_resources ? WriteStatus::kShortOfResources : WriteStatus::kLeftOut;
   }
 
  private:
   ProcessNeeds needs_;
-  std::uint64_t refused_before_;
 };
 
 // The address space an image operation must find free beside its threads'

@@ -36,7 +36,7 @@ void SilenceMessages() {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
-    SetUpAllocator();
+    SetUpAllocator(AddressSpaceLimited() || MemoryGroupHeadroom() < kUnlimitedBytes);
     FitThreadStacksToAddressSpace();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
