@@ -1,8 +1,8 @@
 #include "core/photo_pass.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include "core/memory_budget.h"
 #include "core/parallel_pass.h"
 #include "core/platform/allocator.h"
 #include "core/platform/files.h"
@@ -10,6 +10,7 @@
 #include "core/platform/imaging_library.h"
 #include "core/platform/process_limits.h"
 #include "core/platform/processors.h"
+#include "core/render_room.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -40,73 +41,75 @@ constexpr int kThreadsKeptBack = 2;
 constexpr int kDescriptorsKeptBack = 2;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
-// Memory and address space the calling thread may still take while photos
-// render: the pages it writes, the result document, the heap's slack.
-constexpr std::int64_t kMemoryKeptBack = 32 * kMiB;
-// What one more worker must find beside its stacks to be worth starting: a
-// 12 MP photo streams through its render in about 44 MiB.
-constexpr std::int64_t kWorkerMemory = 48 * kMiB;
+// What the calling thread may still take while photos render: the pages it
+// writes, the result document, and the address space that the heap's slack
+// and the libraries' own mappings take as the run goes on.
+constexpr Footprint kKeptBack{.address_space = 32 * kMiB, .memory = 8 * kMiB};
+// What an idle worker keeps of the memory it rendered with: what its stack
+// and the library's caches for its threads touched.
+constexpr std::int64_t kWorkerMemory = 4 * kMiB;
+// How long a render waits for memory that other processes of the control
+// groups took since the pass began, before it counts as short of it.
+constexpr std::chrono::seconds kWaitForOthers{30};
 
-// What the process may still take for the photo pass: threads, descriptors,
-// address space (RLIMIT_AS) and the memory its control groups allow.
-struct PassRoom {
-  int threads;
-  int descriptors;
-  std::int64_t address_space;
-  std::int64_t memory;
-
-  static PassRoom Now() {
-    return {.threads = ThreadHeadroom() - kThreadsKeptBack,
-            .descriptors = DescriptorHeadroom() - kDescriptorsKeptBack,
-            .address_space = AddressSpaceHeadroom() - kMemoryKeptBack,
-            .memory = MemoryGroupHeadroom() - kMemoryKeptBack};
-  }
-};
-
-// The address space of one worker's thread and of the threads a render on
-// it may start, stacks only.
+// The address space one worker keeps: its thread's stack and those of the
+// threads a render on it may start.
 std::int64_t WorkerStacks() {
   return (1 + RenderThreadsAtMost()) * ThreadStackBytes();
 }
 
-// How many photos render at once. Each render keeps about one and a half
-// processors busy, the library encoding on a thread of its own while it
-// decodes: two renders for every three processors fill them, where one for
-// each only made them take turns (more processor time, more memory, no
-// sooner done). Two processors still take two renders: one would leave the
-// second idle while a photo decodes. Under a limit of threads, descriptors,
-// address space or memory, only as many as the process can afford, each
-// counted with the most a render may take; one or none means the calling
-// thread renders every photo, as on one processor.
-int PhotoWorkers(const PassRoom& room) {
+// How many photos render at once, by processors, threads and descriptors.
+// Each render keeps about one and a half processors busy, the library
+// encoding on a thread of its own while it decodes: two renders for every
+// three processors fill them, where one for each only made them take turns
+// (more processor time, more memory, no sooner done). Two processors still
+// take two renders: one would leave the second idle while a photo decodes.
+// Under a limit of threads or descriptors, only as many as the process can
+// afford, each counted with the most a render may take; one or none means
+// the calling thread renders every photo, as on one processor.
+int PhotoWorkers() {
   const int processors = UsableProcessorCount();
   const int byProcessors = std::max(std::min(processors, 2), (2 * processors + 1) / 3);
-  const int byThreads = room.threads / (1 + RenderThreadsAtMost());
-  const int byDescriptors = room.descriptors / kRenderDescriptors;
-  const auto byBytes = [](std::int64_t room, std::int64_t each) {
-    return static_cast<int>(std::clamp<std::int64_t>(room / each, 0, kUnlimited));
-  };
-  const int byAddressSpace = byBytes(room.address_space, WorkerStacks() + kWorkerMemory);
-  const int byMemory = byBytes(room.memory, kWorkerMemory);
-  return std::min({byProcessors, byThreads, byDescriptors, byAddressSpace, byMemory});
+  const int byThreads = (ThreadHeadroom() - kThreadsKeptBack) / (1 + RenderThreadsAtMost());
+  const int byDescriptors = (DescriptorHeadroom() - kDescriptorsKeptBack) / kRenderDescriptors;
+  return std::min({byProcessors, byThreads, byDescriptors});
 }
 
-// What the renders under way may hold at once, by their render_bytes: the
-// pass's own bound, within the address space the workers' stacks leave and
-// the memory the control groups allow.
-std::int64_t PassMemory(const PassRoom& room, int workers) {
-  return std::max<std::int64_t>(
-      0, std::min({kPhotoPassMemory, room.address_space - workers * WorkerStacks(), room.memory}));
+RenderRoom::Settings RoomSettings() {
+  return {.kept_back = kKeptBack,
+          .pass_memory = kPhotoPassMemory,
+          .per_worker = {WorkerStacks(), kWorkerMemory},
+          .wait_for_others = kWaitForOthers};
+}
+
+// The largest footprint of the photos that fit the room at all: an idle
+// worker must leave it room, or the photo that needs it alone would fit on
+// one processor and not on all. A photo that cannot be read counts nothing.
+Footprint LargestFitting(const AlbumBuilder& builder, int count, const PhotoPass& pass,
+                         const PhotoRenderer& renderer, const RenderRoom& room) {
+  Footprint largest;
+  for (int i = 0; i < count; ++i) {
+    try {
+      const Footprint footprint =
+          renderer.FootprintOf(builder.photos[i], pass.thumbnails, pass.thumbnail_source);
+      if (FitsIn(footprint, room.room_at_start())) largest = Larger(largest, footprint);
+    } catch (const ImagingError&) {
+    }
+  }
+  return largest;
 }
 
 }  // namespace
 
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass,
                   WriteLedger& ledger) {
-  const PassRoom room = PassRoom::Now();
-  const int threads = PhotoWorkers(room);
-  MemoryBudget budget(PassMemory(room, threads));
-  const PhotoRenderer renderer(builder.settings, threads > 1 ? &budget : nullptr);
+  // Read first, the same way on one processor as on all.
+  RenderRoom room(RenderRoom::SystemGauge(), RoomSettings());
+  const PhotoRenderer renderer(builder.settings, &room);
+  int threads = std::min(PhotoWorkers(), count);
+  if (threads > 1 && room.limited()) {
+    threads = room.FitWorkers(threads, LargestFitting(builder, count, pass, renderer, room));
+  }
   std::vector<PhotoOutcome> outcomes(static_cast<std::size_t>(count));
   const ParallelPass steps{
       .work =

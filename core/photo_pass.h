@@ -42,24 +42,25 @@ struct PhotoPass {
 // thumbnail thumbs/i.jpg, then pass.rendered(i), as a loop over the photos
 // would, but several photos at once: two for every three processors the
 // process may use (at least two on two; one at a time on a single
-// processor), no more than the threads, descriptors, address space and
-// memory the process may still take allow, and no more at once than
-// kPhotoPassMemory holds, or what of it those limits leave (a larger photo
-// renders alone). Every file comes out as
-// from that loop; a render that ran short of a thread, a descriptor or
-// memory beside the others renders again, alone, in its turn. What became
-// of every image and page goes into `ledger`. The style values a render
-// reads are taken when the call begins: pages written meanwhile change none
-// of them. A photo whose source is (or may be) a file the pass writes is
-// rendered in its turn: after every earlier photo and page, before any
-// later render.
+// processor), no more than the threads and descriptors the process may
+// still take allow. A render starts only once its footprint fits beside
+// the renders under way (RenderRoom): within what the address-space limit
+// and the memory control groups leave the process, and no more at once than
+// kPhotoPassMemory (a larger photo renders alone). A photo that does not
+// fit even alone is not rendered at all: short of memory, on every
+// processor count alike. Every file comes out as from that loop; a render
+// that ran short of a thread, a descriptor or memory beside the others
+// renders again, alone, in its turn. What became of every image and page
+// goes into `ledger`. The style values a render reads are taken when the
+// call begins: pages written meanwhile change none of them. A photo whose
+// source is (or may be) a file the pass writes is rendered in its turn:
+// after every earlier photo and page, before any later render.
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass,
                   WriteLedger& ledger);
 
-// What the photos rendering at once may hold, by SourceImage::render_bytes
-// (twice the decoded picture, 3 bytes a pixel): 512 MiB of decoded pictures
-// lets a dozen 12 MP photos render side by side, while one of 144 MP (432
-// MB decoded) renders with nothing but small ones beside it. Less where the
+// What the photos rendering at once may hold, by the memory of their
+// footprints: lets a dozen 12 MP photos render side by side, while one of
+// 144 MP renders with nothing but small ones beside it. Less where the
 // address space or a memory control group leaves less.
 inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{1} << 30;
 

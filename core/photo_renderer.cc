@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/platform/imaging.h"
+#include "core/platform/process_limits.h"
 #include "core/platform/shrunk_picture.h"
 
 namespace album {
@@ -72,18 +73,61 @@ std::unique_ptr<ShrunkPicture> SampleFor(const ScaledDrawing& drawing, int width
 
 }  // namespace
 
-PhotoRenderer::PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget)
+PhotoRenderer::PhotoRenderer(const StyleSettings& settings, RenderRoom* room)
     : thumb_width_(settings.thumb_width),
       thumb_height_(settings.thumb_height),
       thumb_type_(settings.thumb_type),
       frame_style_(settings.frame_style()),
       thumb_back_color_(settings.thumb_back_color),
       photo_quality_(settings.photo_quality),
-      budget_(budget) {}
+      room_(room) {}
 
-std::optional<MemoryBudget::Grant> PhotoRenderer::Admit(const SourceImage& image) const {
-  if (budget_ == nullptr) return std::nullopt;
-  return budget_->Reserve(image.render_bytes());
+Footprint PhotoRenderer::FootprintOf(const PhotoRecord& photo, bool withThumbnail,
+                                     ThumbnailSource /*source*/) const {
+  const SourceImage image = SourceImage::Open(photo.path);
+  const Footprint oneDecode = OneDecodeFootprint(image, withThumbnail);
+  if (!withThumbnail) return oneDecode;
+  // Where the sample cannot give it, the thumbnail is rendered on its own
+  // afterwards, from a source of the same size decoded as this one or
+  // lighter (a main image: a plain JPEG, upright).
+  return Larger(oneDecode, image.FootprintOf(ThumbnailDrawing(image)));
+}
+
+Footprint PhotoRenderer::OneDecodeFootprint(const SourceImage& image, bool withThumbnail) const {
+  const Footprint main = image.FootprintOf(Drawing(MainPlacement(thumb_type_, image)));
+  if (!withThumbnail) return main;
+  const ScaledDrawing thumbnail = ThumbnailDrawing(image);
+  const int factor = ShrinkFactorFor(thumbnail);
+  if (factor < 2) return main;
+  // The sample lives through the main image and the thumbnail drawn from it.
+  const Footprint sample =
+      BytesFootprint(ShrunkPicture::BytesAtMost(image.width(), image.height(), factor));
+  return Larger(main + sample,
+                sample + HeldPictureFootprint(image.width() / factor, image.height() / factor,
+                                              thumbnail.width, thumbnail.height));
+}
+
+ScaledDrawing PhotoRenderer::ThumbnailDrawing(const SourceImage& image) const {
+  return Drawing(
+      PlaceInBox(thumb_type_, image.width(), image.height(), thumb_width_, thumb_height_));
+}
+
+void PhotoRenderer::Admit(const Footprint& footprint,
+                          std::optional<RenderRoom::Grant>& grant) const {
+  grant.reset();
+  // Not started at all where it does not fit: no library is left to fail
+  // half way.
+  const auto shortage = [] {
+    return ImagingError("no room for the render", WriteStatus::kShortOfResources);
+  };
+  if (room_ == nullptr) {
+    // A render on its own takes what the limits leave now.
+    if (!FitsIn(footprint, {AddressSpaceHeadroom(), MemoryGroupHeadroom()})) throw shortage();
+    return;
+  }
+  std::optional<RenderRoom::Grant> granted = room_->Reserve(footprint);
+  if (!granted) throw shortage();
+  grant.emplace(std::move(*granted));
 }
 
 ScaledDrawing PhotoRenderer::Drawing(const Placement& placement) const {
@@ -112,7 +156,6 @@ WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath
                                   bool asThumbnail) const {
   try {
     const SourceImage source = SourceImage::Open(photo.path);
-    const auto grant = Admit(source);
     Placement placement{};
     if (asThumbnail) {
       placement = ThumbnailPlacement(photo, source.width(), source.height());
@@ -121,7 +164,10 @@ WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath
       photo.image_height = source.height();
       placement = MainPlacement(thumb_type_, source);
     }
-    SaveScaledJpeg(source, Drawing(placement), outPath, Quality());
+    const ScaledDrawing drawing = Drawing(placement);
+    std::optional<RenderRoom::Grant> grant;
+    Admit(source.FootprintOf(drawing), grant);
+    SaveScaledJpeg(source, drawing, outPath, Quality());
     return WriteStatus::kWritten;
   } catch (const ImagingError& error) {
     // A missing file; the sizes recorded so far stay.
@@ -136,17 +182,18 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std
   std::unique_ptr<ShrunkPicture> sample;
   ScaledDrawing thumbnail;
   PhotoOutcome outcome;
+  // Held through the main image and the thumbnail drawn from its sample.
+  std::optional<RenderRoom::Grant> grant;
   try {
     const SourceImage image = SourceImage::Open(photo.path);
-    const auto grant = Admit(image);
     photo.image_width = image.width();
     photo.image_height = image.height();
+    Admit(OneDecodeFootprint(image, wantsThumbnail), grant);
     const ScaledDrawing main = Drawing(MainPlacement(thumb_type_, image));
     if (wantsThumbnail) {
       // The main image has the source's size, so both thumbnail sources
       // place alike. Recorded only once the thumbnail's own turn comes.
-      thumbnail = Drawing(
-          PlaceInBox(thumb_type_, image.width(), image.height(), thumb_width_, thumb_height_));
+      thumbnail = ThumbnailDrawing(image);
       sample = SampleFor(thumbnail, image.width(), image.height());
     }
     if (sample) {
@@ -176,6 +223,8 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std
   const bool sampled = sample != nullptr && sample->complete() &&
                        (mainWritten || source == ThumbnailSource::kSource);
   if (!sampled) {
+    // Admitted on its own.
+    grant.reset();
     outcome.thumbnail = Render(photo, thumbnailPath, true);
     return outcome;
   }

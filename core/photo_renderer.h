@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "core/memory_budget.h"
 #include "core/photo_record.h"
+#include "core/platform/render_footprint.h"
 #include "core/platform/write_status.h"
+#include "core/render_room.h"
 #include "core/style_settings.h"
 
 namespace album {
@@ -45,9 +46,13 @@ enum class ThumbnailSource {
 class PhotoRenderer {
  public:
   // Takes the values a render reads: the thumbnail box, type and style, the
-  // background colour and the quality. With a budget, each decode first
+  // background colour and the quality. With a room, each decode first
   // reserves its decoded picture in it.
-  explicit PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget = nullptr);
+  explicit PhotoRenderer(const StyleSettings& settings, RenderRoom* room = nullptr);
+
+  // The most RenderMainAndThumbnail of `photo` may take of the process, with
+  // a thumbnail or without; throws ImagingError as SourceImage::Open does.
+  Footprint FootprintOf(const PhotoRecord& photo, bool withThumbnail, ThumbnailSource source) const;
 
   // AlbumBuilder::RenderPhoto with these values; what became of the file.
   WriteStatus Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
@@ -68,8 +73,13 @@ class PhotoRenderer {
                                       ThumbnailSource source) const;
 
  private:
-  // Holds the memory a decode of `image` takes while the grant lives.
-  std::optional<MemoryBudget::Grant> Admit(const SourceImage& image) const;
+  // The main image and, with a thumbnail, the sample it is drawn from.
+  Footprint OneDecodeFootprint(const SourceImage& image, bool withThumbnail) const;
+  ScaledDrawing ThumbnailDrawing(const SourceImage& image) const;
+  // Waits for the room that `footprint` takes and holds it in `grant`;
+  // throws ImagingError, a shortage, when it does not fit even alone. No
+  // room, nothing to wait for.
+  void Admit(const Footprint& footprint, std::optional<RenderRoom::Grant>& grant) const;
   ScaledDrawing Drawing(const Placement& placement) const;
   int Quality() const;
   // Places the thumbnail of a width x height picture and records its size.
@@ -81,7 +91,7 @@ class PhotoRenderer {
   FrameStyle frame_style_;
   int thumb_back_color_;
   int photo_quality_;
-  MemoryBudget* budget_;
+  RenderRoom* room_;
 };
 
 }  // namespace album

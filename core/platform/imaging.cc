@@ -21,6 +21,7 @@
 
 #include "core/platform/allocator.h"
 #include "core/platform/files.h"
+#include "core/platform/imaging_guard.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/process_limits.h"
 #include "core/platform/processors.h"
@@ -36,16 +37,13 @@ namespace {
 
 using vips::VImage;
 
-// The threads a render takes of the image library beside its own, whatever
-// the decoder: a worker and the encoder's writer among them.
-constexpr int kLibraryThreadsPerRender = 4;
 // A tiled HEIF picture decodes its tiles on threads of its own, each with a
 // decoder thread beside it.
 constexpr int kTiledHeifThreads = 8;
 
-// The AV1 decoder starts one thread for each processor, none on one.
-int Av1DecoderThreads() {
-  const int processors = UsableProcessorCount();
+// The AV1 decoder starts one thread for each processor it may use, none on
+// one; at most one for each processor the system has.
+int Av1DecoderThreads(int processors) {
   return processors > 1 ? processors : 0;
 }
 
@@ -65,64 +63,12 @@ std::vector<std::uint32_t> AllocatePixels(int width, int height) {
   }
 }
 
-// What an image operation needs of the process beside memory: the threads
-// it may start and the descriptors it may open.
-struct ProcessNeeds {
-  int threads = 0;
-  int descriptors = 0;
-};
-
-// What writing a picture the program drew needs: the library's threads and the
-// new file.
-constexpr ProcessNeeds kDrawnPictureNeeds{.threads = kLibraryThreadsPerRender,
-                                          .descriptors = kRenderDescriptors};
-
-// Tells, once an operation of the image library has failed, whether the
-// system refused it something (then the same work may succeed alone, or
-// later) rather than the file being one its decoder will not read: an
-// allocation refused anywhere in the process meanwhile, or fewer threads,
-// stacks or descriptors left than the operation needs. Only what the system
-// counts decides, never a library's wording: a decoder's own size rule
-// reads "memory allocation error" too.
-class ShortageWatch {
- public:
-  explicit ShortageWatch(const ProcessNeeds& needs) : needs_(needs) {}
-
-  WriteStatus StatusOfFailure() const {
-    const bool short_of_resources =
-        !CanStartThreads(needs_.threads) || DescriptorHeadroom() < needs_.descriptors;
-    return short_of_resources ? WriteStatus::kShortOfResources : WriteStatus::kLeftOut;
-  }
-
- private:
-  ProcessNeeds needs_;
-};
-
-// The address space an image operation must find free beside its threads'
-// stacks before it starts: the library aborts the process when a small
-// allocation of its own is refused, so it is not started that near the
-// limit.
-constexpr std::int64_t kOperationAddressSpace = std::int64_t{16} << 20;
-
-// Turns an error of the image library into ours, leaving its error buffer
-// empty for the next operation; under an address-space limit, refuses to
-// start an operation that would run the process into it.
-template <typename Operation>
-auto Guarded(const ProcessNeeds& needs, Operation&& operation) {
-  StartImagingLibrary();
-  if (AddressSpaceHeadroom() < needs.threads * ThreadStackBytes() + kOperationAddressSpace) {
-    throw ImagingError("no address space left for the image library",
-                       WriteStatus::kShortOfResources);
-  }
-  const ShortageWatch watch(needs);
-  try {
-    return operation();
-  } catch (const vips::VError& error) {
-    vips_error_clear();
-    throw ImagingError(error.what(), watch.StatusOfFailure());
-  } catch (const std::bad_alloc&) {
-    throw ImagingError("out of memory", WriteStatus::kShortOfResources);
-  }
+// What writing a picture the program drew needs: the library's threads, the
+// new file, and the room to encode it.
+OperationNeeds DrawnPictureNeeds(int width, int height) {
+  return {.threads = kLibraryThreadsPerRender,
+          .descriptors = kRenderDescriptors,
+          .address_space = HeldPictureFootprint(width, height, width, height).address_space};
 }
 
 std::vector<double> Rgb(std::uint32_t color) {
@@ -475,7 +421,7 @@ void Bitmap::FlipVertical() {
 }
 
 void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
-  Guarded(kDrawnPictureNeeds, [&] {
+  Guarded(DrawnPictureNeeds(bitmap.width(), bitmap.height()), [&] {
     // The library only reads the pixels, never writes them.
     auto* pixels = const_cast<std::uint32_t*>(bitmap.Row(0));
     const VImage bgra = VImage::new_from_memory(
@@ -487,15 +433,18 @@ void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
 }
 
 int RenderThreadsAtMost() {
-  return kLibraryThreadsPerRender + std::max(kTiledHeifThreads, Av1DecoderThreads());
+  return kLibraryThreadsPerRender +
+         std::max(kTiledHeifThreads, Av1DecoderThreads(UsableProcessorCount()));
 }
 
-SourceImage::SourceImage(std::string path, int width, int height, int orientation, Decoder decoder)
+SourceImage::SourceImage(std::string path, int width, int height, int orientation, Decoder decoder,
+                         const DecodeTraits& traits)
     : path_(std::move(path)),
       width_(SwapsSides(orientation) ? height : width),
       height_(SwapsSides(orientation) ? width : height),
       orientation_(orientation),
-      decoder_(decoder) {}
+      decoder_(decoder),
+      traits_(traits) {}
 
 namespace {
 
@@ -506,9 +455,73 @@ std::string_view StringField(const VImage& image, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// EXIF orientation 2 mirrors the picture left to right, which streams.
+constexpr int kMirrored = 2;
+
+// Copies of the picture, at the bytes a pixel of its header, that a
+// whole-picture decoder holds at once at most: its own planes, its frames
+// or the file's pixels, the converted picture and the library's copy of it
+// (measured: HEVC 6.5, AV1 9.7, WebP 18.5 and GIF 5 bytes a pixel of RGB or
+// RGBA). Any other such decoder is given three.
+constexpr int kHevcCopies = 3;
+constexpr int kAv1Copies = 4;
+constexpr int kWebpCopies = 5;
+constexpr int kGifCopies = 2;
+constexpr int kOtherCopies = 3;
+
+std::int64_t FileBytes(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
+}
+
+bool IsInterlaced(const VImage& header) {
+  return header.get_typeof("interlaced") != 0 && header.get_int("interlaced") != 0;
+}
+
+// How the header's decoder holds the picture: JPEG, PNG and TIFF stream it
+// (a progressive JPEG keeps its coefficients, an interlaced PNG its
+// pixels), a HEIF or AVIF decoder holds it whole in several forms, and any
+// other decoder is taken to hold it whole, its file read into memory.
+DecodeTraits DecodeTraitsOf(const VImage& header, std::int64_t fileBytes) {
+  DecodeTraits traits{.width = header.width(), .height = header.height()};
+  const std::string_view loader = StringField(header, VIPS_META_LOADER);
+  const int pixelBytes = header.bands() * static_cast<int>(vips_format_sizeof(header.format()));
+  traits.bytes_per_pixel = pixelBytes;
+  // Held whole, with the file read into memory or not.
+  const auto whole = [&](int copies, bool fileHeld) {
+    traits.hold = DecoderHold::kWholePicture;
+    traits.whole_copies = copies;
+    traits.file_bytes_held = fileHeld ? fileBytes : 0;
+  };
+  if (loader == "jpegload_source") {
+    if (IsInterlaced(header)) traits.hold = DecoderHold::kCoefficients;
+  } else if (loader == "pngload_source") {
+    if (IsInterlaced(header)) whole(1, false);
+  } else if (loader == "tiffload_source") {
+    // A strip may hold the whole picture.
+    whole(1, false);
+  } else if (loader == "heifload_source") {
+    whole(StringField(header, "heif-compression") == "av1" ? kAv1Copies : kHevcCopies, true);
+  } else if (loader == "webpload_source") {
+    whole(kWebpCopies, true);
+  } else if (loader == "gifload_source") {
+    whole(kGifCopies, true);
+  } else {
+    whole(kOtherCopies, true);
+  }
+  return traits;
+}
+
+}  // namespace
+
 SourceImage SourceImage::Open(const std::string& path) {
-  // Reading a header takes the file and the library's copy of it.
-  constexpr ProcessNeeds kHeaderNeeds{.threads = 0, .descriptors = 2};
+  // Reading a header takes the file and the library's copy of it, and a
+  // little memory (a few formats read the whole file then: the render's
+  // footprint holds it).
+  constexpr OperationNeeds kHeaderNeeds{
+      .threads = 0, .descriptors = 2, .address_space = std::int64_t{16} << 20};
   return Guarded(kHeaderNeeds, [&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
@@ -525,7 +538,11 @@ SourceImage SourceImage::Open(const std::string& path) {
       decoder =
           StringField(header, "heif-compression") == "av1" ? Decoder::kAv1 : Decoder::kTiledHeif;
     }
-    return SourceImage(path, header.width(), header.height(), OrientationOf(header), decoder);
+    const int orientation = OrientationOf(header);
+    DecodeTraits traits = DecodeTraitsOf(header, FileBytes(path));
+    traits.turned = IsOriented(orientation) && orientation != kMirrored;
+    traits.decoder_threads = DecoderThreadsAtMost(decoder);
+    return SourceImage(path, header.width(), header.height(), orientation, decoder, traits);
   });
 }
 
@@ -689,8 +706,9 @@ class SourceDecode {
   SourceDecode(const SourceDecode&) = delete;
   SourceDecode& operator=(const SourceDecode&) = delete;
 
-  // What a render of `source` needs of the process beside memory.
-  static ProcessNeeds NeedsOf(const SourceImage& source) {
+  // What a render of `source` needs of the process beside the room its
+  // caller admitted it with.
+  static OperationNeeds NeedsOf(const SourceImage& source) {
     return {.threads = kLibraryThreadsPerRender + source.decoder_threads(),
             .descriptors = kRenderDescriptors};
   }
@@ -723,7 +741,7 @@ int SourceImage::decoder_threads() const {
     case Decoder::kTiledHeif:
       return kTiledHeifThreads;
     case Decoder::kAv1:
-      return Av1DecoderThreads();
+      return Av1DecoderThreads(UsableProcessorCount());
     case Decoder::kShrinkingJpeg:
     case Decoder::kPlain:
       break;
@@ -731,8 +749,23 @@ int SourceImage::decoder_threads() const {
   return 0;
 }
 
-std::int64_t SourceImage::render_bytes() const {
-  return kRenderBytesPerDecodedByte * decoded_bytes() + decoder_threads() * ThreadStackBytes();
+int SourceImage::DecoderThreadsAtMost(Decoder decoder) {
+  switch (decoder) {
+    case Decoder::kTiledHeif:
+      return kTiledHeifThreads;
+    case Decoder::kAv1:
+      return Av1DecoderThreads(SystemProcessorCount());
+    case Decoder::kShrinkingJpeg:
+    case Decoder::kPlain:
+      break;
+  }
+  return 0;
+}
+
+Footprint SourceImage::FootprintOf(const ScaledDrawing& drawing) const {
+  const bool shrinks = decoder_ == Decoder::kShrinkingJpeg && !HasNoCrop(drawing);
+  return DecodeFootprint(traits_, shrinks ? ShrinkFactorFor(drawing) : 1, drawing.width,
+                         drawing.height);
 }
 
 namespace {
@@ -782,7 +815,10 @@ void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
                     const std::string& path, int quality) {
   CheckSize(drawing.width, drawing.height);
   if (!sample.complete()) throw ImagingError("the sample misses part of the picture");
-  Guarded(kDrawnPictureNeeds, [&] {
+  // Drawn within the room its photo's render was admitted with.
+  constexpr OperationNeeds kAdmittedNeeds{.threads = kLibraryThreadsPerRender,
+                                          .descriptors = kRenderDescriptors};
+  Guarded(kAdmittedNeeds, [&] {
     VImage picture = HasNoCrop(drawing)
                          ? PlainImage(drawing.width, drawing.height, drawing.background)
                          : ScaledCrop(SampleImage(sample), sample.factor(), drawing);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/render_footprint.h"
 #include "core/platform/write_status.h"
 
 namespace album {
@@ -44,11 +45,6 @@ inline constexpr int kMaxJpegSide = 65500;
 // (and the copy that keeps the file locked until it is renamed).
 int RenderThreadsAtMost();
 inline constexpr int kRenderDescriptors = 4;
-
-// A render's memory for each byte of its decoded picture: a turned picture
-// held whole at 3 bytes a pixel with the buffers around it (1.6 times), or
-// a decoder that holds its planes and their converted copy.
-inline constexpr int kRenderBytesPerDecodedByte = 2;
 
 // COLORREF 0x00BBGGRR (red in the low byte) as an opaque pixel 0xFFRRGGBB.
 // The high byte is ignored.
@@ -137,13 +133,11 @@ class SourceImage {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
-  // The size of the decoded picture at 3 bytes a pixel.
-  std::int64_t decoded_bytes() const { return std::int64_t{width_} * height_ * 3; }
-  // What a render of it may take of memory and address space at most:
-  // kRenderBytesPerDecodedByte for each byte of its decoded picture (the
-  // buffers of decoder, scaler and encoder, or the picture held whole while
-  // it is turned), and the stacks of its decoder's own threads.
-  std::int64_t render_bytes() const;
+
+  // The most a render of `drawing` from it (SaveScaledJpeg) may take of the
+  // process: an upper bound, whatever the processor count, not a typical
+  // figure.
+  Footprint FootprintOf(const ScaledDrawing& drawing) const;
 
  private:
   // How the file is decoded, as far as the process's resources go.
@@ -155,16 +149,20 @@ class SourceImage {
   };
 
   // `width` x `height` as stored, before `orientation` is applied.
-  SourceImage(std::string path, int width, int height, int orientation, Decoder decoder);
+  SourceImage(std::string path, int width, int height, int orientation, Decoder decoder,
+              const DecodeTraits& traits);
 
-  // The threads its decoder starts of its own, beside the library's.
+  // The threads its decoder starts of its own, beside the library's: on
+  // the processors this process may use now, and on any.
   int decoder_threads() const;
+  static int DecoderThreadsAtMost(Decoder decoder);
 
   std::string path_;
   int width_;
   int height_;
   int orientation_;
   Decoder decoder_;
+  DecodeTraits traits_;
 
   friend class SourceDecode;
 };

@@ -33,6 +33,20 @@ void SilenceMessages() {
 
 }  // namespace
 
+namespace {
+
+Footprint holding_when_started;
+
+// To whole MiB: the pages a process touches on the same road vary by a few
+// from run to run.
+Footprint RoundedUp(const Footprint& bytes) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  const auto up = [](std::int64_t value) { return (value + kMiB - 1) / kMiB * kMiB; };
+  return {up(bytes.address_space), up(bytes.memory)};
+}
+
+}  // namespace
+
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
@@ -52,7 +66,13 @@ void StartImagingLibrary() {
     // crash. The plain loops are no slower here: with no cache, every
     // operation would generate its code afresh.
     vips_vector_set_enabled(FALSE);
+    holding_when_started = RoundedUp(Footprint{MappedAddressSpace(), OwnMemoryBytes()});
   });
+}
+
+Footprint HoldingWhenImagingStarted() {
+  StartImagingLibrary();
+  return holding_when_started;
 }
 
 void EndImagingOnThisThread() {

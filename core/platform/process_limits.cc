@@ -59,6 +59,15 @@ std::string_view StatusField(std::string_view status, std::string_view key) {
   return Field(status, key, ':');
 }
 
+// A size in this process's status file ("VmSize:  1234 kB"), in bytes.
+std::optional<long long> StatusBytes(std::string_view key) {
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return std::nullopt;
+  const auto kibibytes = LeadingNumber(StatusField(status, key));
+  if (!kibibytes) return std::nullopt;
+  return *kibibytes * 1024;
+}
+
 // What RLIMIT_NPROC needs of a task: whose it is and how many threads it runs.
 struct Task {
   long long real_uid = -1;
@@ -160,13 +169,22 @@ long long TaskLimitHeadroom() {
   return Headroom(static_cast<long long>(limit.rlim_cur), others + self->threads);
 }
 
+// The fields of memory.stat that tell how much of the page cache goes
+// back to the system on demand: all of it but the pages mapped into some
+// process and the shared memory (tmpfs), which only swap could take.
+struct PageCacheFields {
+  const char* cache;
+  const char* mapped;
+  const char* shared;
+};
+
 // The files of a limit that one control group sets: its bound (which may
-// read "max": none), what is used of it, and, where part of that use goes
-// back to the system on demand, the field of memory.stat that counts it.
+// read "max": none), what is used of it, and, for memory, the fields of
+// memory.stat that tell the page cache in it.
 struct GroupFiles {
   const char* bound;
   const char* used;
-  const char* reclaimable = nullptr;
+  std::optional<PageCacheFields> page_cache = std::nullopt;
 };
 
 // A limit in a cgroup v2 folder and in the folder of a cgroup v1 hierarchy
@@ -179,13 +197,23 @@ struct GroupLimit {
 
 constexpr GroupLimit kGroupTasks{
     {"pids.max", "pids.current"}, "pids", {"pids.max", "pids.current"}};
-// File pages not used lately (written photos, libraries read once) go back
-// before the kernel kills a process for memory: a build machine's group is
-// full of them.
+// The page cache (written photos, libraries read once, files of other
+// processes) goes back before the kernel kills a process for memory, and
+// how much of it stands there depends on when the system last wrote files
+// out: a build machine's group is full of it.
 constexpr GroupLimit kGroupMemory{
-    {"memory.max", "memory.current", "inactive_file"},
+    {"memory.max", "memory.current", PageCacheFields{"file", "file_mapped", "shmem"}},
     "memory",
-    {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"}};
+    {"memory.limit_in_bytes", "memory.usage_in_bytes",
+     PageCacheFields{"total_cache", "total_mapped_file", "total_shmem"}}};
+
+// The page cache of a group's memory.stat that goes back on demand.
+long long ReclaimablePageCache(const std::string& stat, const PageCacheFields& fields) {
+  const auto field = [&](const char* key) {
+    return std::max(LeadingNumber(Field(stat, key, ' ')).value_or(0), 0LL);
+  };
+  return std::max(field(fields.cache) - field(fields.mapped) - field(fields.shared), 0LL);
+}
 
 // The headroom one control group's bound leaves, or none without one.
 std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFiles& files) {
@@ -199,8 +227,8 @@ std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFil
   auto usage = LeadingNumber(current);
   if (!limit || !usage) return std::nullopt;
   std::string stat;
-  if (files.reclaimable != nullptr && ReadWholeFile(folder + "/memory.stat", stat)) {
-    *usage -= std::min(*usage, LeadingNumber(Field(stat, files.reclaimable, ' ')).value_or(0));
+  if (files.page_cache && ReadWholeFile(folder + "/memory.stat", stat)) {
+    *usage -= std::min(*usage, ReclaimablePageCache(stat, *files.page_cache));
   }
   return std::max(*limit - *usage, 0LL);
 }
@@ -282,17 +310,23 @@ bool AddressSpaceLimited() {
 std::int64_t AddressSpaceHeadroom() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimitedBytes;
-  std::string status;
-  if (!ReadWholeFile("/proc/self/status", status)) return 0;
-  const auto kibibytes = LeadingNumber(StatusField(status, "VmSize"));
+  const std::optional<long long> mapped = StatusBytes("VmSize");
   // What is mapped cannot be told: nothing is taken to be left.
-  if (!kibibytes) return 0;
-  return std::clamp<long long>(static_cast<long long>(limit.rlim_cur) - *kibibytes * 1024, 0,
+  if (!mapped) return 0;
+  return std::clamp<long long>(static_cast<long long>(limit.rlim_cur) - *mapped, 0,
                                kUnlimitedBytes);
 }
 
 std::int64_t MemoryGroupHeadroom() {
   return std::clamp<long long>(ControlGroupHeadroom(kGroupMemory), 0, kUnlimitedBytes);
+}
+
+std::int64_t MappedAddressSpace() {
+  return StatusBytes("VmSize").value_or(0);
+}
+
+std::int64_t OwnMemoryBytes() {
+  return StatusBytes("RssAnon").value_or(0) + StatusBytes("VmPTE").value_or(0);
 }
 
 namespace {

@@ -31,9 +31,19 @@ std::int64_t AddressSpaceHeadroom();
 
 // Bytes of memory the control groups of this process (cgroup v2 memory.max,
 // v1 memory.limit_in_bytes, up to the root) still let it and the rest of
-// its group take, 0 or more; kUnlimitedBytes when none limits them. Past
-// such a limit the kernel kills the process instead of refusing memory.
+// its group take, 0 or more; kUnlimitedBytes when none limits them. The
+// page cache that goes back on demand counts as free. Past such a limit the
+// kernel kills the process instead of refusing memory.
 std::int64_t MemoryGroupHeadroom();
+
+// Bytes of address space this process has mapped now: what RLIMIT_AS
+// counts.
+std::int64_t MappedAddressSpace();
+
+// Bytes of memory this process holds of its own, as its memory control
+// groups count it: its anonymous pages and page tables, which no other
+// process shares.
+std::int64_t OwnMemoryBytes();
 
 // The address space one new thread takes for its stack and guard.
 std::int64_t ThreadStackBytes();

@@ -1,6 +1,7 @@
 #include "core/platform/processors.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -18,6 +19,11 @@ struct FreeCpuSet {
 }
 
 }  // namespace
+
+int SystemProcessorCount() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 int UsableProcessorCount() {
   // The mask is as wide as the kernel's; grow the set until it fits.

@@ -9,6 +9,10 @@ namespace album {
 // container's CPU set allows), at least 1.
 int UsableProcessorCount();
 
+// The processors the system has online, whatever the affinity mask: the
+// most any library may size itself by.
+int SystemProcessorCount();
+
 // Confines the calling thread, and the threads and processes it starts
 // meanwhile, to the first processor of its affinity mask while it lives:
 // how a run on one processor is measured and compared. Throws

@@ -9,6 +9,9 @@ namespace album {
 namespace {
 
 constexpr int kChannels = 3;
+// Rows of cells whose pixels are still arriving at once: those of the
+// strips under way, which the encoder asks for a few at a time.
+constexpr int kOpenRowsAtMost = 8;
 
 }  // namespace
 
@@ -28,6 +31,13 @@ ShrunkPicture::ShrunkPicture(int width, int height, int factor)
   } catch (const std::bad_alloc&) {
     throw ImagingError("out of memory for a sample", WriteStatus::kShortOfResources);
   }
+}
+
+std::int64_t ShrunkPicture::BytesAtMost(int width, int height, int factor) {
+  if (factor < 2) return 0;
+  const std::int64_t cells = std::int64_t{width / factor} * (height / factor);
+  const std::int64_t openRow = std::int64_t{width} * kChannels * sizeof(std::uint16_t);
+  return cells * kChannels + std::int64_t{height} * sizeof(int) + kOpenRowsAtMost * openRow;
 }
 
 void ShrunkPicture::Add(int left, int top, int width, int height, const std::uint8_t* first,

@@ -25,6 +25,10 @@ class ShrunkPicture {
   // holds no whole cell or more than kMaxImagePixels.
   ShrunkPicture(int width, int height, int factor);
 
+  // The most memory a sample of a width x height picture may take while the
+  // picture streams past in strips.
+  static std::int64_t BytesAtMost(int width, int height, int factor);
+
   int factor() const { return factor_; }
   int picture_width() const { return width_; }
   int picture_height() const { return height_; }

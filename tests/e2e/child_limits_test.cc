@@ -1,7 +1,7 @@
 // The limits a test holds a child to reach the child: a file size limit
 // stops its writes, an address space limit is the one it sees, and a memory
-// group of its own holds an album run, whose end tells when the OOM killer
-// ended it.
+// group of its own holds an album run, and a child's end tells when the
+// OOM killer ended it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -74,15 +74,16 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), std::vector<std::string>{"0.jpg"});
 }
 
-TEST(MemoryGroupTest, ARunPastItsLimitEndsByTheOomKiller) {
-  const AlbumRun run("stripalbum");
-  const TestConfig config = TurnedPhoto(run);
+// A shell that holds 64 MiB of text in a group of 16 MiB: the programs
+// themselves stop short of their group's limit.
+TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
   const MemoryGroup group(16 * kMebibyte);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
   ChildLimits limits;
   limits.memory_group = &group;
 
-  const ChildEnd end = run.RunWithin(config, limits);
+  const ChildEnd end = RunProgramWithin(
+      kShell, {"-c", "held=$(head -c 67108864 /dev/zero | tr '\\0' x); echo ${#held}"}, limits);
 
   EXPECT_EQ(testing::PrintToString(end), "killed by the OOM killer (signal 9)");
   EXPECT_EQ(group.OomKills(), 1);
