@@ -5,16 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,26 +41,18 @@ class HeldFolder {
   std::optional<UniqueFd> fd_;
 };
 
-// How /proc/locks names the file of `path`: "<major>:<minor>:<inode>", the
-// device numbers in two hexadecimal digits or more.
-std::string LockedFileName(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return "cannot look at " + path;
-  char name[64];
-  std::snprintf(name, sizeof name, "%02x:%02x:%lu", major(status.st_dev), minor(status.st_dev),
-                static_cast<unsigned long>(status.st_ino));
-  return name;
-}
-
-// Whether some process waits for a flock on the file /proc/locks names
-// `lockedFile`: its waiters are the lines marked "->".
-bool SomeoneWaitsFor(const std::string& lockedFile) {
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("-> FLOCK") != std::string::npos &&
-        line.find(" " + lockedFile + " ") != std::string::npos) {
-      return true;
-    }
+// Whether process `pid` has the folder at `path` open, by the paths its
+// descriptors show (a descriptor of a folder renamed since shows the new
+// name). A run opens its album folder only to lock it, so a run that has it
+// open and has not ended waits for its holder, or holds it.
+bool HasFolderOpen(int pid, const std::string& path) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(path, error);
+  if (error) return false;
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+    std::error_code gone;
+    if (fs::read_symlink(entry.path(), gone) == folder) return true;
   }
   return false;
 }
@@ -75,20 +63,25 @@ bool WaitUntil(Condition done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }
 
+// `count` photos of `width` x `height`, each of its own colour, their
+// sources beside every configuration of `run`'s collection.
+TestConfig Photos(const AlbumRun& run, int count, int width, int height) {
+  TestConfig config{"Trip", "Days", {}, DefaultStyle()};
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    run.AddSource(number + ".png", width, height, {(40 * i) % 256, 60, 200 - 5 * i});
+    config.photos.push_back({std::string("Photo ").append(number), number + ".png"});
+  }
+  return config;
+}
+
 class RenamedAlbumFolderTest : public testing::TestWithParam<const char*> {
  protected:
-  // Two photos, their sources beside every configuration of the test.
-  TestConfig TwoPhotos(const AlbumRun& run) const {
-    run.AddSource("a.png", 40, 30, {200, 60, 40});
-    run.AddSource("b.png", 30, 40, {40, 60, 200});
-    return {"Trip", "Days", {{"A", "a.png"}, {"B", "b.png"}}, DefaultStyle()};
-  }
-
   TempDir dir_;
 };
 
@@ -96,19 +89,13 @@ TEST_P(RenamedAlbumFolderTest, ARunWaitsForTheFolderItsPathNamesNowAndWritesOnly
   const std::string folder = dir_ / "album";
   const std::string renamed = dir_ / "renamed";
   const AlbumRun reference(GetParam(), dir_ / "reference.xml", dir_ / "reference");
-  const TestConfig config = TwoPhotos(reference);
+  const TestConfig config = Photos(reference, 2, 40, 30);
   ASSERT_EQ(reference.Run(config), 0);
   const AlbumRun run(GetParam(), dir_ / "run.xml", folder);
 
   HeldFolder firstHolder(folder);
-  const std::string oldFolder = LockedFileName(folder);
   std::optional<HeldFolder> secondHolder;
-  std::atomic<bool> ended = false;
-  int exitCode = -1;
-  std::jthread waiting([&] {
-    exitCode = run.Run(config);
-    ended = true;
-  });
+  StartedProgram waiting = run.Start(config);
   // However the test ends, the run is let in before it is waited for.
   struct LetGoAtEnd {
     HeldFolder& first;
@@ -119,23 +106,21 @@ TEST_P(RenamedAlbumFolderTest, ARunWaitsForTheFolderItsPathNamesNowAndWritesOnly
     }
   } letGoAtEnd{firstHolder, secondHolder};
 
-  ASSERT_TRUE(WaitUntil([&] { return SomeoneWaitsFor(oldFolder) || ended; }))
-      << "no waiter for the folder in /proc/locks";
-  ASSERT_FALSE(ended) << "the run did not wait for its folder's holder";
+  ASSERT_TRUE(WaitUntil([&] { return HasFolderOpen(waiting.pid(), folder) || waiting.Ended(); }))
+      << "the run never opened its folder";
+  ASSERT_FALSE(waiting.Ended()) << "the run did not wait for its folder's holder";
   fs::rename(folder, renamed);
   fs::create_directory(folder);
   secondHolder.emplace(folder);
-  const std::string newFolder = LockedFileName(folder);
   firstHolder.LetGo();
 
-  EXPECT_TRUE(WaitUntil([&] { return SomeoneWaitsFor(newFolder) || ended; }));
-  EXPECT_FALSE(ended) << "the run did not wait for the new folder's holder";
+  EXPECT_TRUE(WaitUntil([&] { return HasFolderOpen(waiting.pid(), folder) || waiting.Ended(); }));
+  EXPECT_FALSE(waiting.Ended()) << "the run did not wait for the new folder's holder";
   EXPECT_EQ(ListFolder(folder), std::vector<std::string>{}) << "written beside the new holder";
   EXPECT_EQ(ListFolder(renamed), std::vector<std::string>{}) << "written into the renamed folder";
 
   secondHolder.reset();
-  waiting.join();
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(waiting.Wait(), 0);
   ExpectSameFolders(reference.AlbumPath(""), folder);
   EXPECT_EQ(ListFolder(renamed), std::vector<std::string>{});
 }
