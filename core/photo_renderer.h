@@ -7,6 +7,7 @@
 
 #include "core/memory_budget.h"
 #include "core/photo_record.h"
+#include "core/platform/file_at.h"
 #include "core/platform/write_status.h"
 #include "core/style_settings.h"
 
@@ -50,7 +51,7 @@ class PhotoRenderer {
   explicit PhotoRenderer(const StyleSettings& settings, MemoryBudget* budget = nullptr);
 
   // AlbumBuilder::RenderPhoto with these values; what became of the file.
-  WriteStatus Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
+  WriteStatus Render(PhotoRecord& photo, const FileAt& outPath, bool asThumbnail) const;
 
   // The main image at `mainPath` and, unless `thumbnailPath` is empty, the
   // thumbnail, with the sizes recorded as two Render calls would make them
@@ -63,9 +64,8 @@ class PhotoRenderer {
   // gives its thumbnail from the one decode, so the same photo always makes
   // the same thumbnail; a photo short of a resource makes no thumbnail
   // (both are kShortOfResources), to be rendered again whole.
-  PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
-                                      const std::string& thumbnailPath,
-                                      ThumbnailSource source) const;
+  PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const FileAt& mainPath,
+                                      const FileAt& thumbnailPath, ThumbnailSource source) const;
 
  private:
   // Holds the memory a decode of `image` takes while the grant lives.

@@ -1,7 +1,10 @@
 // A run writes into the folder its output path names once it holds that
 // folder's lock: when the folder it waited for is renamed and another made
 // at the same path, the run waits for the new folder's holder too, then
-// writes its whole album there and nothing into the renamed folder.
+// writes its whole album there and nothing into the renamed folder. Once it
+// holds its folder, its files follow that folder: renamed while the run
+// writes, it takes the rest of the album with it, and a run into the new
+// folder at its old path writes an album of its own alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -129,6 +132,66 @@ TEST_P(RenamedAlbumFolderTest, ARunWaitsForTheFolderItsPathNamesNowAndWritesOnly
 // folder on a road of its own.
 INSTANTIATE_TEST_SUITE_P(Programs, RenamedAlbumFolderTest,
                          testing::Values("buttonalbum", "sidealbum"), ByValue);
+
+// A run of many photos on one processor, its folder renamed and another made
+// at its path once its photo pass began; then a run of another layout into
+// the new folder. Each album comes out as the same run alone writes it: the
+// first whole in the renamed folder, the second alone in the new one.
+struct RunsAfterARename {
+  const char* name;
+  const char* first;
+  // Thumbnails as big as the photos are scaled from the main images the
+  // run wrote and reads back (buttonalbum, textalbum): from the renamed
+  // folder.
+  int thumbnail_side;
+  const char* second;
+};
+
+class RenamedWhileWrittenTest : public testing::TestWithParam<RunsAfterARename> {};
+
+TEST_P(RenamedWhileWrittenTest, TheRunFinishesInTheRenamedFolderAndTheNewOneIsTheNextRunsAlone) {
+  constexpr int kPhotos = 20;
+  constexpr int kWidth = 1600;
+  constexpr int kHeight = 1200;
+  const RunsAfterARename& c = GetParam();
+  const TempDir dir;
+  const std::string folder = dir / "album";
+  const std::string renamed = dir / "album-old";
+  const AlbumRun firstAlone(c.first, dir / "first/alone.xml", dir / "first-alone");
+  TestConfig first = Photos(firstAlone, kPhotos, kWidth, kHeight);
+  first.style["thumb_width"] = std::to_string(c.thumbnail_side);
+  first.style["thumb_height"] = std::to_string(c.thumbnail_side);
+  const int firstExit = firstAlone.RunOnOneProcessor(first);
+  const AlbumRun secondAlone(c.second, dir / "second/alone.xml", dir / "second-alone");
+  const TestConfig second = Photos(secondAlone, 2, 40, 30);
+  ASSERT_EQ(secondAlone.Run(second), 0);
+
+  const AlbumRun firstRun(c.first, dir / "first/run.xml", folder);
+  StartedProgram writing = firstRun.Start(first, StartedProgram::Processors::kOne);
+  ASSERT_TRUE(WaitUntil([&] { return !ListFolder(folder + "/images").empty() || writing.Ended(); }))
+      << "the first run wrote no photo";
+  fs::rename(folder, renamed);
+  fs::create_directory(folder);
+  // The result file comes after every photo: if it stands already, the run
+  // wrote its photos before the rename, and the test would show nothing.
+  ASSERT_FALSE(FileExists(renamed + "/album.xml"))
+      << "the first run was done with its photos before its folder was renamed: give it more or "
+         "larger photos";
+
+  const AlbumRun secondRun(c.second, dir / "second/run.xml", folder);
+  EXPECT_EQ(secondRun.Run(second), 0);
+  EXPECT_EQ(writing.Wait(), firstExit);
+  ExpectSameFolders(secondAlone.AlbumPath(""), folder);
+  ExpectSameFolders(firstAlone.AlbumPath(""), renamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RenamedWhileWrittenTest,
+    testing::Values(RunsAfterARename{"page per photo, then index pages", "stripalbum", 80,
+                                     "textalbum"},
+                    RunsAfterARename{"index pages of thumbnails read back, then a page per photo",
+                                     "buttonalbum", 1600, "sidealbum"}),
+    ByCaseName);
 
 }  // namespace
 }  // namespace album::test
