@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -145,6 +146,8 @@ struct RunsAfterARename {
   // folder.
   int thumbnail_side;
   const char* second;
+
+  friend void PrintTo(const RunsAfterARename& c, std::ostream* out) { *out << c.name; }
 };
 
 class RenamedWhileWrittenTest : public testing::TestWithParam<RunsAfterARename> {};
