@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/album_generation.h"
 #include "core/drawn_bitmap.h"
 
 namespace album::buttons {
