@@ -15,12 +15,11 @@ bool AlbumBuilder::LoadConfiguration(const std::string& configPath) {
   return album::LoadConfiguration(configPath, settings, photos);
 }
 
-WriteStatus AlbumBuilder::RenderPhoto(int photoIndex, const std::string& outPath,
-                                      bool asThumbnail) {
+WriteStatus AlbumBuilder::RenderPhoto(int photoIndex, const FileAt& outPath, bool asThumbnail) {
   return PhotoRenderer(settings).Render(photos[photoIndex], outPath, asThumbnail);
 }
 
-WriteStatus AlbumBuilder::RenderBorderTile(const std::string& outPath, int tile) const {
+WriteStatus AlbumBuilder::RenderBorderTile(const FileAt& outPath, int tile) const {
   return album::RenderBorderTile(settings, outPath, tile);
 }
 

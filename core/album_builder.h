@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/photo_record.h"
+#include "core/platform/file_at.h"
 #include "core/platform/write_status.h"
 #include "core/style_settings.h"
 
@@ -34,11 +35,11 @@ class AlbumBuilder {
   // EXIF orientation. Records the (upright) sizes in its record.
   // An image that cannot be made is simply missing; the result says why
   // (core/photo_renderer.h).
-  WriteStatus RenderPhoto(int photoIndex, const std::string& outPath, bool asThumbnail);
+  WriteStatus RenderPhoto(int photoIndex, const FileAt& outPath, bool asThumbnail);
 
   // Writes frame tile `tile` (0 ... 15) of the configured style as a JPEG
   // file (core/border_tiles.h); what became of it.
-  WriteStatus RenderBorderTile(const std::string& outPath, int tile) const;
+  WriteStatus RenderBorderTile(const FileAt& outPath, int tile) const;
 };
 
 }  // namespace album

@@ -9,10 +9,11 @@ namespace album {
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos) {
   // Taken first: another run's files are seen whole, never half written.
-  FolderLock lock(paths.root());
-  AlbumFiles files(paths, shape);
+  FolderLock lock(paths.root_path());
+  AlbumPaths held = paths.InOpenRoot(lock.OpenFolder());
+  AlbumFiles files(held, shape);
   if (files.ReplacesAPhotoSource(photos)) return std::nullopt;
-  return AlbumClaim(std::move(lock), std::move(files));
+  return AlbumClaim(std::move(lock), std::move(held), std::move(files));
 }
 
 std::optional<AlbumClaim> ClaimPagePerPhotoAlbum(const AlbumPaths& paths,
@@ -20,8 +21,8 @@ std::optional<AlbumClaim> ClaimPagePerPhotoAlbum(const AlbumPaths& paths,
                                                  WriteLedger& ledger) {
   auto claim = ClaimAlbum(paths, OnePagePerPhotoInRoot(static_cast<int>(photos.size())), photos);
   if (claim) {
-    paths.CreateFolders(std::array{kImagesFolder, kThumbsFolder, kBorderFolder}, claim->files(),
-                        ledger);
+    claim->paths().CreateFolders(std::array{kImagesFolder, kThumbsFolder, kBorderFolder},
+                                 claim->files(), ledger);
   }
   return claim;
 }

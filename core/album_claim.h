@@ -16,22 +16,27 @@ namespace album {
 
 class AlbumClaim {
  public:
-  AlbumClaim(FolderLock lock, AlbumFiles files)
-      : lock_(std::move(lock)), files_(std::move(files)) {}
+  AlbumClaim(FolderLock lock, AlbumPaths paths, AlbumFiles files)
+      : lock_(std::move(lock)), paths_(std::move(paths)), files_(std::move(files)) {}
 
+  // Where the run writes and reads back its album: every file named from
+  // the folder held, so that a rename of it takes the run's files with it.
+  const AlbumPaths& paths() const { return paths_; }
   // The files the run writes into the album.
   const AlbumFiles& files() const { return files_; }
 
  private:
   FolderLock lock_;  // held while the claim lives
+  AlbumPaths paths_;
   AlbumFiles files_;
 };
 
 // Waits until no other run holds the album root (whatever process or PID
 // namespace it runs in), then holds it (the folder the root's path names
 // then, should the one awaited have been renamed: FolderLock) and lists the
-// files of an album of `shape`. None, and the root let go, when the run
-// would replace a photo's source with other content
+// files of an album of `shape`, named from that folder (by path only where
+// it cannot be opened). None, and the root let go, when the run would
+// replace a photo's source with other content
 // (AlbumFiles::ReplacesAPhotoSource): the run must then write nothing.
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos);

@@ -30,7 +30,8 @@ class AlbumFiles {
  public:
   AlbumFiles(const AlbumPaths& paths, const AlbumShape& shape);
 
-  // Every file, by the path AlbumPaths gives it.
+  // Every file, by its name from the album root's folder (FileAt::name of
+  // what AlbumPaths gives).
   const PathSet& paths() const { return files_; }
 
   // Whether the run would replace a photo's source with other content: the

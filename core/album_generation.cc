@@ -8,23 +8,44 @@
 
 namespace album {
 
-AlbumPaths::AlbumPaths(std::string outputPath)
-    : output_path_(std::move(outputPath)), root_(ParentFolder(output_path_)) {}
+namespace {
 
-std::string AlbumPaths::Folder(std::string_view word) const {
-  return JoinPath(root_, word);
+// The last step of `path`: the name of the file in its folder.
+std::string_view FileName(std::string_view path) {
+  return path.substr(path.rfind(kPathSeparator) + 1);
 }
 
-std::string AlbumPaths::NumberedImage(std::string_view word, int number) const {
+}  // namespace
+
+AlbumPaths::AlbumPaths(std::string outputPath)
+    : output_path_(std::move(outputPath)),
+      root_path_(ParentFolder(output_path_)),
+      root_(root_path_) {}
+
+AlbumPaths AlbumPaths::InOpenRoot(std::shared_ptr<const UniqueFd> root) const {
+  AlbumPaths held = *this;
+  if (root) held.root_ = FileAt(std::move(root), ".");
+  return held;
+}
+
+FileAt AlbumPaths::Folder(std::string_view word) const {
+  return root_.Below(word);
+}
+
+FileAt AlbumPaths::NumberedImage(std::string_view word, int number) const {
   return FileIn(word, std::to_string(number) + ".jpg");
 }
 
-std::string AlbumPaths::FileIn(std::string_view word, std::string_view name) const {
-  return JoinPath(Folder(word), name);
+FileAt AlbumPaths::FileIn(std::string_view word, std::string_view name) const {
+  return Folder(word).Below(name);
 }
 
-std::string AlbumPaths::RootFile(std::string_view name) const {
-  return JoinPath(root_, name);
+FileAt AlbumPaths::RootFile(std::string_view name) const {
+  return root_.Below(name);
+}
+
+FileAt AlbumPaths::ResultFile() const {
+  return RootFile(FileName(output_path_));
 }
 
 void AlbumPaths::CreateFolders(std::span<const std::string_view> words, const AlbumFiles& files,
@@ -33,14 +54,10 @@ void AlbumPaths::CreateFolders(std::span<const std::string_view> words, const Al
   // the next run into the same folders takes it away.
   RemoveStaleTemporaryFiles(root_, files.paths());
   for (const std::string_view word : words) {
-    const std::string folder = Folder(word);
+    const FileAt folder = Folder(word);
     ledger.Record(CreateFolder(folder));
     RemoveStaleTemporaryFiles(folder, files.paths());
   }
-}
-
-std::string FileInFolder(std::string_view folder, std::string_view name) {
-  return JoinPath(folder, name);
 }
 
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths, WriteLedger& ledger) {

@@ -3,12 +3,15 @@
 // start of the result document (written by core/configuration.h).
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/album_builder.h"
 #include "core/configuration.h"
+#include "core/platform/file_at.h"
+#include "core/platform/unique_fd.h"
 #include "core/write_ledger.h"
 
 namespace album {
@@ -19,22 +22,32 @@ class AlbumFiles;
 inline constexpr int kBorderTileCount = 16;
 
 // Where the files of one album go: folders under the album root, which is
-// the folder of the result file.
+// the folder of the result file. Every file is named from the root: by an
+// ordinary path through it, or, once the root is held open (InOpenRoot),
+// from that open folder, wherever it is moved meanwhile.
 class AlbumPaths {
  public:
   explicit AlbumPaths(std::string outputPath);
 
-  const std::string& output_path() const { return output_path_; }
-  const std::string& root() const { return root_; }
+  // The same album, its files named from `root`, the album root held open;
+  // unchanged without one.
+  AlbumPaths InOpenRoot(std::shared_ptr<const UniqueFd> root) const;
+
+  // The root as the output path names it: ParentFolder of it.
+  const std::string& root_path() const { return root_path_; }
+  // The root itself: "." in the open root, or root_path().
+  const FileAt& root() const { return root_; }
 
   // root/word
-  std::string Folder(std::string_view word) const;
+  FileAt Folder(std::string_view word) const;
   // root/word/N.jpg: images, thumbnails and tiles are named by their number.
-  std::string NumberedImage(std::string_view word, int number) const;
+  FileAt NumberedImage(std::string_view word, int number) const;
   // root/word/name
-  std::string FileIn(std::string_view word, std::string_view name) const;
+  FileAt FileIn(std::string_view word, std::string_view name) const;
   // root/name
-  std::string RootFile(std::string_view name) const;
+  FileAt RootFile(std::string_view name) const;
+  // The result file: root/ the last step of the output path.
+  FileAt ResultFile() const;
 
   // Creates root/word for each word, and clears the root and those folders
   // of the temporary files of `files` that an earlier, killed run left
@@ -45,11 +58,9 @@ class AlbumPaths {
 
  private:
   std::string output_path_;
-  std::string root_;
+  std::string root_path_;
+  FileAt root_;
 };
-
-// folder/name: a file in a folder the generator handed to a layout.
-std::string FileInFolder(std::string_view folder, std::string_view name);
 
 // Renders the sixteen frame tiles into the border folder, whatever the style.
 void RenderBorderTiles(const AlbumBuilder& builder, const AlbumPaths& paths, WriteLedger& ledger);

@@ -359,7 +359,7 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile) {
   return bitmap;
 }
 
-WriteStatus RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile) {
+WriteStatus RenderBorderTile(const StyleSettings& settings, const FileAt& outPath, int tile) {
   try {
     SaveJpeg(DrawBorderTile(settings, tile), outPath,
              std::max(settings.photo_quality, kTileQualityFloor));

@@ -25,6 +25,6 @@ Bitmap DrawBorderTile(const StyleSettings& settings, int tile);
 // `photo_quality` raised to kTileQualityFloor; what became of the file (a
 // tile that cannot be made is simply missing). AlbumBuilder::RenderBorderTile
 // calls this.
-WriteStatus RenderBorderTile(const StyleSettings& settings, const std::string& outPath, int tile);
+WriteStatus RenderBorderTile(const StyleSettings& settings, const FileAt& outPath, int tile);
 
 }  // namespace album

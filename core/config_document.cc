@@ -112,9 +112,9 @@ bool ConfigDocument::SetElementAttribute(xml::Element& element, const std::strin
   return true;
 }
 
-bool ConfigDocument::Save(const std::string& path) {
+bool ConfigDocument::Save(const FileAt& file) {
   if (state_ != ConfigState::Building) return Fail();
-  if (!dom_->document.Save(path)) return Fail();
+  if (!dom_->document.Save(file)) return Fail();
   dom_->collection = {};
   dom_->photo = {};
   dom_->style = {};

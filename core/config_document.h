@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "core/platform/file_at.h"
+
 namespace album {
 
 namespace xml {
@@ -38,8 +40,8 @@ class ConfigDocument {
   bool SetStyleAttribute(const std::string& name, const std::string& value);
   bool SetStyleIntAttribute(const std::string& name, int value);
   // Writes UTF-8 with a declaration through a temporary file renamed over
-  // `path`, so a failed save leaves no partial or stray file behind.
-  bool Save(const std::string& path);
+  // `file`, so a failed save leaves no partial or stray file behind.
+  bool Save(const FileAt& file);
 
   // Reading a configuration.
   bool Open(const std::string& path, bool wantPhotos, bool wantStyle);

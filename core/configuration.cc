@@ -140,8 +140,8 @@ int ResultDocument::AddPhotos(const std::vector<PhotoRecord>& photos) {
   return count;
 }
 
-bool ResultDocument::Finish(const StyleSettings& style, const std::string& outputPath) {
-  return WriteStyle(document_, style) && document_.Save(outputPath);
+bool ResultDocument::Finish(const StyleSettings& style, const FileAt& resultFile) {
+  return WriteStyle(document_, style) && document_.Save(resultFile);
 }
 
 }  // namespace album

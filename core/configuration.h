@@ -43,8 +43,8 @@ class ResultDocument {
   // The elements read nothing that rendering changes, so a generator learns
   // first how far its photo loop gets.
   int AddPhotos(const std::vector<PhotoRecord>& photos);
-  // Appends the style element and saves the file.
-  bool Finish(const StyleSettings& style, const std::string& outputPath);
+  // Appends the style element and saves the file as `resultFile`.
+  bool Finish(const StyleSettings& style, const FileAt& resultFile);
 
  private:
   void SetPhotoAttributes(int photoIndex, const PhotoRecord& photo);

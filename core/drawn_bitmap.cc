@@ -10,7 +10,7 @@ BitmapPixel OpaquePixel(int colorRef) {
   return OpaqueColor(colorRef);
 }
 
-WriteStatus SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
+WriteStatus SaveBottomUpBitmapAsJpeg(const FileAt& path, std::span<const BitmapPixel> pixels,
                                      int width, int height, int quality) {
   try {
     Bitmap bitmap = Bitmap::FromPixels(width, height, pixels);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/platform/file_at.h"
 #include "core/platform/write_status.h"
 
 namespace album {
@@ -21,7 +22,7 @@ BitmapPixel OpaquePixel(int colorRef);
 // upright JPEG file at `quality`, held to 1 ... 100; the alpha byte is not
 // read. The file is written whole or not at all: kWritten, or why not (left
 // out when a side is below 1 or `pixels` is too short).
-WriteStatus SaveBottomUpBitmapAsJpeg(const std::string& path, std::span<const BitmapPixel> pixels,
+WriteStatus SaveBottomUpBitmapAsJpeg(const FileAt& path, std::span<const BitmapPixel> pixels,
                                      int width, int height, int quality);
 
 }  // namespace album

@@ -61,7 +61,7 @@ const TextSearch& MarkerSearch(Marker marker) {
 
 }  // namespace
 
-PageFile::PageFile(const std::string& path) : path_(path), open_(CanReplaceFile(path)) {
+PageFile::PageFile(const FileAt& path) : path_(path), open_(CanReplaceFile(path)) {
   if (open_) buffer_ = kByteOrderMark;
 }
 
@@ -137,7 +137,7 @@ void PageWriter::WriteLine(std::string_view line) {
   file_.WritePageText("\n");
 }
 
-WriteStatus WritePage(const std::string& path, StyleSettings& settings,
+WriteStatus WritePage(const FileAt& path, StyleSettings& settings,
                       const std::function<void(PageWriter&)>& write) {
   PageFile file(path);
   // A folder or a file that cannot be replaced stands in the way.

@@ -10,6 +10,7 @@
 
 #include "core/album_builder.h"
 #include "core/page_bound.h"
+#include "core/platform/file_at.h"
 #include "core/platform/write_status.h"
 #include "core/shared_strings.h"
 
@@ -27,7 +28,7 @@ class PageFile {
  public:
   // Open when a file can be made at `path`: its folder exists and takes new
   // files, and no folder or unwritable file stands there.
-  explicit PageFile(const std::string& path);
+  explicit PageFile(const FileAt& path);
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
@@ -43,7 +44,7 @@ class PageFile {
   // Throws PageOverflow unless `bytes` more fit under the bound.
   void MakeRoom(std::size_t bytes) const;
 
-  std::string path_;
+  FileAt path_;
   bool open_;
   std::string buffer_;
 };
@@ -76,7 +77,7 @@ class PageWriter {
 // skipped too (kLeftOut): `write` stops there, the page is not written (a
 // file at `path` stays as it was) and the page state `write` changed in the
 // settings (the template values and the frame sizes) is put back.
-WriteStatus WritePage(const std::string& path, StyleSettings& settings,
+WriteStatus WritePage(const FileAt& path, StyleSettings& settings,
                       const std::function<void(PageWriter&)>& write);
 
 // Appends every element of `lines`, each followed by a line feed.

@@ -21,7 +21,7 @@ namespace album {
 // "index-<number>.htm".
 struct PageFolder {
   using Names = WrittenFiles::Names;
-  std::string folder;
+  FileAt folder;
   Names names;
 };
 

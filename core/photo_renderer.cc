@@ -152,7 +152,7 @@ Placement PhotoRenderer::ThumbnailPlacement(PhotoRecord& photo, int width, int h
   return placement;
 }
 
-WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath,
+WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const FileAt& outPath,
                                   bool asThumbnail) const {
   try {
     const SourceImage source = SourceImage::Open(photo.path);
@@ -175,10 +175,10 @@ WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const std::string& outPath
   }
 }
 
-PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
-                                                   const std::string& thumbnailPath,
+PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const FileAt& mainPath,
+                                                   const FileAt& thumbnailPath,
                                                    ThumbnailSource source) const {
-  const bool wantsThumbnail = !thumbnailPath.empty();
+  const bool wantsThumbnail = !thumbnailPath.name().empty();
   std::unique_ptr<ShrunkPicture> sample;
   ScaledDrawing thumbnail;
   PhotoOutcome outcome;

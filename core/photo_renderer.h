@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/photo_record.h"
+#include "core/platform/file_at.h"
 #include "core/platform/render_footprint.h"
 #include "core/platform/write_status.h"
 #include "core/render_room.h"
@@ -55,7 +56,7 @@ class PhotoRenderer {
   Footprint FootprintOf(const PhotoRecord& photo, bool withThumbnail, ThumbnailSource source) const;
 
   // AlbumBuilder::RenderPhoto with these values; what became of the file.
-  WriteStatus Render(PhotoRecord& photo, const std::string& outPath, bool asThumbnail) const;
+  WriteStatus Render(PhotoRecord& photo, const FileAt& outPath, bool asThumbnail) const;
 
   // The main image at `mainPath` and, unless `thumbnailPath` is empty, the
   // thumbnail, with the sizes recorded as two Render calls would make them
@@ -68,9 +69,8 @@ class PhotoRenderer {
   // gives its thumbnail from the one decode, so the same photo always makes
   // the same thumbnail; a photo short of a resource makes no thumbnail
   // (both are kShortOfResources), to be rendered again whole.
-  PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const std::string& mainPath,
-                                      const std::string& thumbnailPath,
-                                      ThumbnailSource source) const;
+  PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const FileAt& mainPath,
+                                      const FileAt& thumbnailPath, ThumbnailSource source) const;
 
  private:
   // The main image and, with a thumbnail, the sample it is drawn from.

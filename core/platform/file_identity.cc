@@ -1,12 +1,13 @@
 #include "core/platform/file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace album {
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const FileAt& file) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  if (fstatat(file.folder(), file.c_name(), &status, 0) != 0) return std::nullopt;
   return IdentityOf(status);
 }
 
@@ -16,9 +17,12 @@ std::optional<FileIdentity> IdentityOfOpenFile(int fd) {
   return IdentityOf(status);
 }
 
-std::optional<FileIdentity> RegularFileAt(const std::string& path) {
+std::optional<FileIdentity> RegularFileAt(const FileAt& file) {
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (fstatat(file.folder(), file.c_name(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
   return IdentityOf(status);
 }
 

@@ -7,7 +7,8 @@
 
 #include <compare>
 #include <optional>
-#include <string>
+
+#include "core/platform/file_at.h"
 
 namespace album {
 
@@ -23,16 +24,16 @@ inline FileIdentity IdentityOf(const struct stat& status) {
   return {status.st_dev, status.st_ino};
 }
 
-// The file that opening `path` reads, links followed; none when there is
+// The file that opening `file` reads, links followed; none when there is
 // none or it cannot be looked at.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+std::optional<FileIdentity> IdentityOf(const FileAt& file);
 
 // The file open as `fd`; none when it cannot be looked at.
 std::optional<FileIdentity> IdentityOfOpenFile(int fd);
 
-// The regular file standing at `path` itself, the entry that replacing the
-// file there would take away (a link at `path` is no regular file: it is
+// The regular file standing at `file` itself, the entry that replacing the
+// file there would take away (a link there is no regular file: it is
 // replaced, and what it leads to stays); none otherwise.
-std::optional<FileIdentity> RegularFileAt(const std::string& path);
+std::optional<FileIdentity> RegularFileAt(const FileAt& file);
 
 }  // namespace album

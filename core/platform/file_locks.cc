@@ -49,4 +49,12 @@ bool TryLockExclusively(int fd) {
 FolderLock::FolderLock(const std::string& folder)
     : folder_(LockFolderNamed(FolderToOpen(folder))) {}
 
+std::shared_ptr<const UniqueFd> FolderLock::OpenFolder() const {
+  if (!folder_) return nullptr;
+  // A descriptor for naming only: another open file, which holds no lock.
+  UniqueFd named(openat(folder_.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!named) return nullptr;
+  return std::make_shared<const UniqueFd>(std::move(named));
+}
+
 }  // namespace album

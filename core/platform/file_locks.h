@@ -2,6 +2,7 @@
 // it runs in: a lock belongs to an open file, not to a process id.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/platform/unique_fd.h"
@@ -24,6 +25,12 @@ class FolderLock {
   // folder that cannot be opened, or a file system that refuses locks, gives
   // no lock: the caller goes on without one.
   explicit FolderLock(const std::string& folder);
+
+  // The folder this object holds (or opened where locks are refused), open
+  // anew to name files from (FileAt): a rename of the folder takes them
+  // with it. Its own descriptor does not keep the lock, so names made from
+  // it may outlive this object. Null when the folder could not be opened.
+  std::shared_ptr<const UniqueFd> OpenFolder() const;
 
  private:
   UniqueFd folder_;

@@ -75,23 +75,23 @@ bool StillNamed(int folderFd, const std::string& name, int fd) {
          IdentityOf(open) == IdentityOf(named);
 }
 
-// Creates a file beside `path` that no one else has, so nothing can be
-// overwritten by accident, and locks it until it is closed: a cleaner
-// removes only what it can lock. The mode follows the umask like any new
-// file.
-UniqueFd CreateTemporaryBeside(const std::string& path, std::string& name) {
+// Creates a file beside `file` (named from the same folder) that no one
+// else has, so nothing can be overwritten by accident, and locks it until it
+// is closed: a cleaner removes only what it can lock. The mode follows the
+// umask like any new file.
+UniqueFd CreateTemporaryBeside(const FileAt& file, std::string& name) {
   // Photos are written from several threads at once.
   static std::atomic<unsigned> counter = 0;
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    name = TemporaryName(path, getpid(), counter++);
-    UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    name = TemporaryName(file.name(), getpid(), counter++);
+    UniqueFd fd(openat(file.folder(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) {
       if (errno == EEXIST) continue;
       return fd;
     }
     // Where locks are refused, no cleaner can remove the file either.
-    if (!LockExclusively(fd.get()) || StillNamed(AT_FDCWD, name, fd.get())) return fd;
+    if (!LockExclusively(fd.get()) || StillNamed(file.folder(), name, fd.get())) return fd;
     // A cleaner took it between its creation and the lock: make another.
   }
   return UniqueFd(-1);
@@ -147,20 +147,23 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return joined;
 }
 
-WriteStatus CreateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0) return WriteStatus::kWritten;
+WriteStatus CreateFolder(const FileAt& folder) {
+  if (mkdirat(folder.folder(), folder.c_name(), 0755) == 0) return WriteStatus::kWritten;
   const int error = errno;
   // An existing folder is the normal case, reached through a link too.
   struct stat status {};
-  if (error == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (error == EEXIST && fstatat(folder.folder(), folder.c_name(), &status, 0) == 0 &&
+      S_ISDIR(status.st_mode)) {
     return WriteStatus::kWritten;
   }
   return error == EEXIST ? WriteStatus::kRefused : StatusOfSystemError(error);
 }
 
-bool HoldsOtherThanFile(const std::string& path) {
+bool HoldsOtherThanFile(const FileAt& file) {
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0) return errno != ENOENT;
+  if (fstatat(file.folder(), file.c_name(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno != ENOENT;
+  }
   return !S_ISREG(status.st_mode);
 }
 
@@ -193,27 +196,28 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return true;
 }
 
-bool CanReplaceFile(const std::string& path) {
-  if (path.empty()) return false;
+bool CanReplaceFile(const FileAt& file) {
+  if (file.name().empty()) return false;
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode) || access(path.c_str(), W_OK) != 0) return false;
+  if (fstatat(file.folder(), file.c_name(), &status, 0) == 0) {
+    if (S_ISDIR(status.st_mode) || faccessat(file.folder(), file.c_name(), W_OK, 0) != 0) {
+      return false;
+    }
   } else if (errno != ENOENT) {
     return false;
   }
-  const std::string folder = FolderToOpen(ParentFolder(path));
-  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-         access(folder.c_str(), W_OK | X_OK) == 0;
+  const FileAt folder = file.Above();
+  return fstatat(folder.folder(), folder.c_name(), &status, 0) == 0 && S_ISDIR(status.st_mode) &&
+         faccessat(folder.folder(), folder.c_name(), W_OK | X_OK, 0) == 0;
 }
 
-WriteStatus ReplaceFile(const std::string& path, std::string_view content) {
-  return ReplaceFileWith(path, [content](int fd) { return WriteAll(fd, content); });
+WriteStatus ReplaceFile(const FileAt& file, std::string_view content) {
+  return ReplaceFileWith(file, [content](int fd) { return WriteAll(fd, content); });
 }
 
-WriteStatus ReplaceFileWith(const std::string& path,
-                            const std::function<WriteStatus(int fd)>& write) {
+WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write) {
   std::string temporary;
-  UniqueFd fd = CreateTemporaryBeside(path, temporary);
+  UniqueFd fd = CreateTemporaryBeside(file, temporary);
   if (!fd) return StatusOfSystemError(errno);
   // The lock lasts while any descriptor of the open file does: this one
   // keeps it past the close below, until the file is renamed or gone. Like
@@ -222,30 +226,32 @@ WriteStatus ReplaceFileWith(const std::string& path,
   const int dupError = errno;
   // Gone unless renamed, however the writing ends.
   struct Unlinked {
+    int folder;
     const std::string& name;
     bool kept = false;
     ~Unlinked() {
-      if (!kept) (void)unlink(name.c_str());
+      if (!kept) (void)unlinkat(folder, name.c_str(), 0);
     }
-  } unlinked{temporary};
+  } unlinked{file.folder(), temporary};
   if (!lockKept) return StatusOfSystemError(dupError);
   const WriteStatus written = write(fd.get());
   if (written != WriteStatus::kWritten) return written;
   // Space may run out only when the last bytes reach the disk.
-  if (!fd.Close() || rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!fd.Close() ||
+      renameat(file.folder(), temporary.c_str(), file.folder(), file.c_name()) != 0) {
     return StatusOfSystemError(errno);
   }
   unlinked.kept = true;
   return WriteStatus::kWritten;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& folder, const PathSet& targets) {
-  const FolderListing listing = OpenListing(FolderToOpen(folder));
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets) {
+  const FolderListing listing = OpenListing(folder.FromSameFolder(FolderToOpen(folder.name())));
   if (!listing) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing.get())) {
     const std::optional<std::string_view> target = TemporaryFileTarget(entry->d_name);
-    if (target && targets.contains(JoinPath(folder, *target))) stale.emplace_back(entry->d_name);
+    if (target && targets.contains(folder.Below(*target).name())) stale.emplace_back(entry->d_name);
   }
   const int folderFd = dirfd(listing.get());
   for (const std::string& name : stale) RemoveUnheldFile(folderFd, name);

@@ -1,5 +1,6 @@
 // File-system helpers: path splitting and joining, folders, deletion,
-// replacing files whole.
+// replacing files whole. A file the run writes is a FileAt: named from an
+// open folder, or by an ordinary path.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/file_at.h"
 #include "core/platform/write_status.h"
 
 namespace album {
@@ -27,12 +29,12 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 // Creates a folder (mode 0755, umask applies). An existing folder counts as
 // written; a file, a dangling link or anything else in the way as refused.
-WriteStatus CreateFolder(const std::string& path);
+WriteStatus CreateFolder(const FileAt& folder);
 
-// Whether something other than a regular file stands at `path` (a link, a
-// folder, a device), or the path cannot be looked at; a missing file is
-// none of these.
-bool HoldsOtherThanFile(const std::string& path);
+// Whether something other than a regular file stands at `file` (a link, a
+// folder, a device), or it cannot be looked at; a missing file is none of
+// these.
+bool HoldsOtherThanFile(const FileAt& file);
 
 // Deletes a regular file, or a symbolic link (never its target); anything
 // else at `path` (folder, device, FIFO, socket) stays. Failure is not
@@ -42,34 +44,35 @@ void DeleteFile(const std::string& path);
 // The whole content of a regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
-// Whether a file can be made at `path`: its folder exists and takes new
-// files, and no folder or unwritable file stands at `path`.
-bool CanReplaceFile(const std::string& path);
+// Whether a file can be made at `file`: its folder exists and takes new
+// files, and no folder or unwritable file stands there.
+bool CanReplaceFile(const FileAt& file);
 
 // Writes all of `content` to `fd`, through interruptions and short writes;
 // kWritten, or why the system refused it.
 WriteStatus WriteAll(int fd, std::string_view content);
 
-// Writes `content` to a new file in the folder of `path` and renames it over
-// `path`, so the file is replaced whole or left as it was: a failure leaves
-// no partial or stray file behind. kWritten, or why the system refused it.
-WriteStatus ReplaceFile(const std::string& path, std::string_view content);
+// Writes `content` to a new file in the folder of `file` and renames it over
+// `file`, so the file is replaced whole or left as it was: a failure leaves
+// no partial or stray file behind. Both are named from file.folder(), so a
+// file in an open folder is replaced there, wherever that folder has gone.
+// kWritten, or why the system refused it.
+WriteStatus ReplaceFile(const FileAt& file, std::string_view content);
 
 // ReplaceFile with the content that `write` puts into the new file's open
-// descriptor; unless it returns kWritten (or when it throws), `path` stays
+// descriptor; unless it returns kWritten (or when it throws), `file` stays
 // as it was and its status is returned (or its exception passed on).
-WriteStatus ReplaceFileWith(const std::string& path,
-                            const std::function<WriteStatus(int fd)>& write);
+WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write);
 
 // File paths, looked up by std::string_view too.
 using PathSet = std::set<std::string, std::less<>>;
 
 // Removes from `folder` the temporary files that ReplaceFile made for one of
-// `targets` (paths as JoinPath(folder, name) gives them) and that no writer
+// `targets` (names as folder.Below(name) gives them) and that no writer
 // holds: those of a run killed while it wrote. A writer holds a lock on its
 // temporary file until it is renamed or gone, and a file is removed only
 // while the cleaner holds that lock, so a live writer's file stays whatever
 // process or PID namespace it runs in. Every other name stays.
-void RemoveStaleTemporaryFiles(const std::string& folder, const PathSet& targets);
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets);
 
 }  // namespace album

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <memory>
-#include <string>
+
+#include "core/platform/file_at.h"
+#include "core/platform/unique_fd.h"
 
 namespace album {
 
@@ -14,8 +17,13 @@ struct CloseListing {
 using FolderListing = std::unique_ptr<DIR, CloseListing>;
 
 // The entries of `folder`; null when it cannot be listed.
-inline FolderListing OpenListing(const std::string& folder) {
-  return FolderListing(opendir(folder.c_str()));
+inline FolderListing OpenListing(const FileAt& folder) {
+  UniqueFd fd(openat(folder.folder(), folder.c_name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return nullptr;
+  FolderListing listing(fdopendir(fd.get()));
+  // The listing closes the descriptor from now on.
+  if (listing) (void)fd.Release();
+  return listing;
 }
 
 }  // namespace album

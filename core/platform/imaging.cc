@@ -138,7 +138,7 @@ WriteStatus EncodeJpeg(const VImage& image, int quality, JpegSink& sink) {
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 // The encoder writes straight into the new file: a buffer of the whole
 // JPEG would cost a copy and a growing allocation for every photo.
-void WriteJpeg(const VImage& image, const std::string& path, int quality,
+void WriteJpeg(const VImage& image, const FileAt& path, int quality,
                OnRefusal onRefusal = OnRefusal::kStop) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
@@ -155,30 +155,30 @@ void WriteJpeg(const VImage& image, const std::string& path, int quality,
     JpegSink nowhere{-1, onRefusal, written};
     EncodeJpeg(image, quality, nowhere);
   }
-  throw ImagingError("cannot write " + path, written);
+  throw ImagingError("cannot write " + path.name(), written);
 }
 
 // A regular file opened for reading; a named pipe would hold the open until
 // a writer came. A descriptor or memory the system cannot give is a
 // shortage; any other failure an unreadable source.
-UniqueFd OpenSourceFile(const std::string& path) {
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+UniqueFd OpenSourceFile(const FileAt& path) {
+  UniqueFd fd(openat(path.folder(), path.c_name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     const WriteStatus status = StatusOfSystemError(errno) == WriteStatus::kShortOfResources
                                    ? WriteStatus::kShortOfResources
                                    : WriteStatus::kLeftOut;
-    throw ImagingError("cannot open " + path, status);
+    throw ImagingError("cannot open " + path.name(), status);
   }
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    throw ImagingError("not a readable image file: " + path);
+    throw ImagingError("not a readable image file: " + path.name());
   }
   return fd;
 }
 
 // Opens the file through a byte source, so its name is never read as
 // loader options and the format is told from the content.
-VImage LoadSequential(const std::string& path, int shrink) {
+VImage LoadSequential(const FileAt& path, int shrink) {
   // The source keeps a copy of the descriptor.
   const vips::VSource source = vips::VSource::new_from_descriptor(OpenSourceFile(path).get());
   // The call takes the options over, so they are made only once nothing
@@ -420,7 +420,7 @@ void Bitmap::FlipVertical() {
   }
 }
 
-void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality) {
+void SaveJpeg(const Bitmap& bitmap, const FileAt& path, int quality) {
   Guarded(DrawnPictureNeeds(bitmap.width(), bitmap.height()), [&] {
     // The library only reads the pixels, never writes them.
     auto* pixels = const_cast<std::uint32_t*>(bitmap.Row(0));
@@ -437,7 +437,7 @@ int RenderThreadsAtMost() {
          std::max(kTiledHeifThreads, Av1DecoderThreads(UsableProcessorCount()));
 }
 
-SourceImage::SourceImage(std::string path, int width, int height, int orientation, Decoder decoder,
+SourceImage::SourceImage(FileAt path, int width, int height, int orientation, Decoder decoder,
                          const DecodeTraits& traits)
     : path_(std::move(path)),
       width_(SwapsSides(orientation) ? height : width),
@@ -471,9 +471,11 @@ constexpr int kWebpCopies = 5;
 constexpr int kGifCopies = 2;
 constexpr int kOtherCopies = 3;
 
-std::int64_t FileBytes(const std::string& path) {
+std::int64_t FileBytes(const FileAt& path) {
   struct stat status {};
-  return stat(path.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
+  return fstatat(path.folder(), path.c_name(), &status, 0) == 0
+             ? static_cast<std::int64_t>(status.st_size)
+             : 0;
 }
 
 bool IsInterlaced(const VImage& header) {
@@ -516,7 +518,7 @@ DecodeTraits DecodeTraitsOf(const VImage& header, std::int64_t fileBytes) {
 
 }  // namespace
 
-SourceImage SourceImage::Open(const std::string& path) {
+SourceImage SourceImage::Open(const FileAt& path) {
   // Reading a header takes the file and the library's copy of it, and a
   // little memory (a few formats read the whole file then: the render's
   // footprint holds it).
@@ -788,8 +790,8 @@ void WithDecode(const SourceImage& source, Write&& write) {
 
 }  // namespace
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
-                    const std::string& path, int quality) {
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality) {
   CheckSize(drawing.width, drawing.height);
   WithDecode(source, [&](SourceDecode& decode) {
     VImage picture = decode.Draw(drawing);
@@ -798,9 +800,8 @@ void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
   });
 }
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
-                    const std::string& path, int quality, ShrunkPicture& sample,
-                    SamplePoint point) {
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality, ShrunkPicture& sample, SamplePoint point) {
   CheckSize(drawing.width, drawing.height);
   const SampleTap tap{.sample = &sample,
                       .point = point,
@@ -811,8 +812,8 @@ void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
   });
 }
 
-void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
-                    const std::string& path, int quality) {
+void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality) {
   CheckSize(drawing.width, drawing.height);
   if (!sample.complete()) throw ImagingError("the sample misses part of the picture");
   // Drawn within the room its photo's render was admitted with.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/file_at.h"
 #include "core/platform/render_footprint.h"
 #include "core/platform/write_status.h"
 
@@ -103,7 +104,7 @@ class Bitmap {
 // Saves `bitmap` as a JPEG file at `quality`, held to 1 ... 100. The file is
 // written whole or not at all (an earlier file of that name then stays).
 // Throws ImagingError on any failure.
-void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality);
+void SaveJpeg(const Bitmap& bitmap, const FileAt& path, int quality);
 
 // A picture made from a source image: `width` x `height` pixels cleared to
 // `background`, the source's top-left `cropWidth` x `cropHeight` pixels
@@ -128,11 +129,11 @@ class SourceImage {
   // Throws ImagingError when the file cannot be read as an image, holds
   // more than kMaxImagePixels or is wider or taller than kMaxJpegSide (its
   // main image could not be written).
-  static SourceImage Open(const std::string& path);
+  static SourceImage Open(const FileAt& path);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::string& path() const { return path_; }
+  const FileAt& path() const { return path_; }
 
   // The most a render of `drawing` from it (SaveScaledJpeg) may take of the
   // process: an upper bound, whatever the processor count, not a typical
@@ -149,7 +150,7 @@ class SourceImage {
   };
 
   // `width` x `height` as stored, before `orientation` is applied.
-  SourceImage(std::string path, int width, int height, int orientation, Decoder decoder,
+  SourceImage(FileAt path, int width, int height, int orientation, Decoder decoder,
               const DecodeTraits& traits);
 
   // The threads its decoder starts of its own, beside the library's: on
@@ -157,7 +158,7 @@ class SourceImage {
   int decoder_threads() const;
   static int DecoderThreadsAtMost(Decoder decoder);
 
-  std::string path_;
+  FileAt path_;
   int width_;
   int height_;
   int orientation_;
@@ -178,8 +179,8 @@ class SourceImage {
 // descriptors the decoder needs cannot be had now (it is not started then:
 // some decoders hang or abort when a thread of theirs cannot start), or
 // when the system refused memory, a thread or a descriptor meanwhile.
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
-                    const std::string& path, int quality);
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality);
 
 // The largest factor (8, 4 or 2) by which a picture can be shrunk before it
 // is scaled for `drawing` with no fewer pixels than the drawing shows of it;
@@ -195,15 +196,15 @@ enum class SamplePoint { kAsWritten, kUnderRing };
 // The sample is complete once the whole picture was drawn, whether or not
 // the file took it: where the system refuses the file, the picture is still
 // drawn to its end.
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing,
-                    const std::string& path, int quality, ShrunkPicture& sample, SamplePoint point);
+void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality, ShrunkPicture& sample, SamplePoint point);
 
 // Renders `drawing` from a complete sample of the picture, as SaveScaledJpeg
 // renders it from a source shrunk while decoding by the sample's factor, and
 // saves it the same way. Throws ImagingError as that does, and when the
 // sample is not complete.
-void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing,
-                    const std::string& path, int quality);
+void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing, const FileAt& path,
+                    int quality);
 
 // The image encoders this layer offers, found by MIME type.
 enum class EncoderClsid { kJpeg };

@@ -19,6 +19,9 @@ class UniqueFd {
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
 
+  // Hands the descriptor to another owner; this one holds none after.
+  int Release() { return std::exchange(fd_, -1); }
+
   // Closes now, reporting whether everything written reached the file.
   bool Close() {
     const int fd = std::exchange(fd_, -1);

@@ -1,5 +1,6 @@
 #include "core/platform/written_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,9 +78,11 @@ bool ReadLink(const std::string& path, std::string& target) {
 
 }  // namespace
 
-void WrittenFiles::Add(const std::string& folder, Names names) {
+void WrittenFiles::Add(const FileAt& folder, Names names) {
   struct stat status {};
-  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (fstatat(folder.folder(), folder.c_name(), &status, 0) != 0 || !S_ISDIR(status.st_mode)) {
+    return;
+  }
   folders_.push_back({IdentityOf(status), names});
 }
 
@@ -92,13 +95,14 @@ bool WrittenFiles::Holds(const std::string& folder, const std::string& name) con
   return false;
 }
 
-bool WrittenFiles::MayRead(const std::string& path) const {
+bool WrittenFiles::MayRead(const FileAt& path) const {
   if (folders_.empty()) return false;
+  if (path.folder() != AT_FDCWD) return true;
   // Walked step by step as the kernel walks it, `folder` always free of
   // links, so that every name on the way is seen where it really lies.
   std::string folder = "/";
-  if (!path.starts_with('/') && !CurrentFolder(folder)) return true;
-  std::deque<std::string> steps = Steps(path);
+  if (!path.name().starts_with('/') && !CurrentFolder(folder)) return true;
+  std::deque<std::string> steps = Steps(path.name());
   int links = 0;
   while (!steps.empty()) {
     const std::string name = std::move(steps.front());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_at.h"
 #include "core/platform/file_identity.h"
 
 namespace album {
@@ -21,12 +22,13 @@ class WrittenFiles {
   // A folder by what it is, not by how it is named: another path to it (a
   // link, a bind mount) is the same folder. A folder that cannot be seen
   // now is left out: nothing can be written there.
-  void Add(const std::string& folder, Names names);
+  void Add(const FileAt& folder, Names names);
 
   // Whether opening `path` may read one of these files now or later: some
   // step of the path, links followed, names one; or a link leads nowhere; or
-  // the path cannot be followed.
-  bool MayRead(const std::string& path) const;
+  // the path cannot be followed. A file named from an open folder cannot be
+  // walked by name, and so may read one.
+  bool MayRead(const FileAt& path) const;
 
  private:
   struct Folder {

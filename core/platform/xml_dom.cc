@@ -306,7 +306,7 @@ bool Document::SetRoot(const Element& element) {
   return true;
 }
 
-bool Document::Save(const std::string& path) const {
+bool Document::Save(const FileAt& file) const {
   if (!tree_) return false;
   Silence();
   xmlChar* dumped = nullptr;
@@ -314,7 +314,7 @@ bool Document::Save(const std::string& path) const {
   xmlDocDumpMemoryEnc(tree_->doc, &dumped, &size, "UTF-8");
   const XmlText text(dumped);
   if (!text || size < 0) return false;
-  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(text.get()),
+  return ReplaceFile(file, std::string_view(reinterpret_cast<const char*>(text.get()),
                                             static_cast<size_t>(size))) == WriteStatus::kWritten;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/file_at.h"
+
 struct _xmlNode;
 
 namespace album::xml {
@@ -85,7 +87,7 @@ class Document {
 
   // Writes the document as UTF-8 with an XML declaration. The file is
   // replaced whole or not at all.
-  bool Save(const std::string& path) const;
+  bool Save(const FileAt& file) const;
 
  private:
   explicit Document(std::shared_ptr<Tree> tree) : tree_(std::move(tree)) {}

@@ -12,6 +12,6 @@ namespace album::buttons {
 // `photo`, at `pagePath` in the pages folder. Leaves this photo's values,
 // and a framed image's size, in `settings`.
 WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
-                           const std::string& pagePath, int photoIndex, int photoCount);
+                           const FileAt& pagePath, int photoIndex, int photoCount);
 
 }  // namespace album::buttons

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/album_generation.h"
 #include "core/drawn_bitmap.h"
 
 namespace album::buttons {
@@ -31,17 +30,17 @@ constexpr std::array<ButtonFile, kNavigationImageNames.size()> kButtonFiles = {{
 
 }  // namespace
 
-WriteStatus WriteNavigationImages(const AlbumBuilder& builder, const std::string& folder) {
+WriteStatus WriteNavigationImages(const AlbumBuilder& builder, const FileAt& folder) {
   WriteStatus status = WriteStatus::kWritten;
   for (const ButtonFile& button : kButtonFiles) {
-    status = WorseOf(
-        status, WriteButtonImage(builder.settings, button.mask, FileInFolder(folder, button.name)));
+    status =
+        WorseOf(status, WriteButtonImage(builder.settings, button.mask, folder.Below(button.name)));
   }
   return status;
 }
 
 WriteStatus WriteButtonImage(const StyleSettings& settings, const ButtonMask& mask,
-                             const std::string& path) {
+                             const FileAt& path) {
   std::vector<BitmapPixel> pixels;
   try {
     pixels.resize(mask.size());
@@ -61,8 +60,8 @@ WriteStatus WriteButtonImage(const StyleSettings& settings, const ButtonMask& ma
   return SaveBitmapAsJpeg(path, pixels, kButtonSide, kButtonSide, kButtonQuality);
 }
 
-WriteStatus SaveBitmapAsJpeg(const std::string& path, std::span<const std::uint32_t> pixels,
-                             int width, int height, int quality) {
+WriteStatus SaveBitmapAsJpeg(const FileAt& path, std::span<const std::uint32_t> pixels, int width,
+                             int height, int quality) {
   if (width < 2 || height < 2 ||
       pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw std::invalid_argument("SaveBitmapAsJpeg: no pixel buffer of at least 2 x 2");

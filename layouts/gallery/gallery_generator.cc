@@ -12,10 +12,10 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
   // The pages leave their frame sizes and a raised table width in the
   // settings; the result file keeps the style the user gave.
   const StyleSettings loadedStyle = builder.settings;
-  const AlbumPaths paths(outputPath);
   WriteLedger ledger;
-  const auto claim = ClaimPagePerPhotoAlbum(paths, builder.photos, ledger);
+  const auto claim = ClaimPagePerPhotoAlbum(AlbumPaths(outputPath), builder.photos, ledger);
   if (!claim) return false;
+  const AlbumPaths& paths = claim->paths();
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;
@@ -35,7 +35,7 @@ bool GenerateGalleryAlbum(AlbumBuilder& builder, const std::string& outputPath,
     ledger.Record(writePhotoPage(builder.settings, builder.photos,
                                  paths.RootFile(PageFileName(true, i, photoCount)), i));
   }
-  const bool saved = result.Finish(loadedStyle, outputPath);
+  const bool saved = result.Finish(loadedStyle, paths.ResultFile());
   return saved && ledger.whole();
 }
 

@@ -13,8 +13,8 @@ namespace album::gallery {
 // Writes the page of photo `photoIndex` of `photos` at `pagePath`; changes
 // the page values and frame sizes in `settings`.
 using PhotoPageWriter = WriteStatus (*)(StyleSettings& settings,
-                                        std::span<const PhotoRecord> photos,
-                                        const std::string& pagePath, int photoIndex);
+                                        std::span<const PhotoRecord> photos, const FileAt& pagePath,
+                                        int photoIndex);
 
 // Folders, tiles, then every photo's element, main image and thumbnail
 // (both from the source, always), then every page, then the result file

@@ -140,7 +140,7 @@ class GalleryPage {
 }  // namespace
 
 WriteStatus WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                             const GalleryPageTexts& texts, const std::string& pagePath,
+                             const GalleryPageTexts& texts, const FileAt& pagePath,
                              int photoIndex) {
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     GalleryPage(page, settings, photos, texts, photoIndex).Write();

@@ -73,7 +73,6 @@ struct GalleryPageTexts {
 // `settings` (photo values, sizes of the last frame, the raised table width)
 // stay there.
 WriteStatus WriteGalleryPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                             const GalleryPageTexts& texts, const std::string& pagePath,
-                             int photoIndex);
+                             const GalleryPageTexts& texts, const FileAt& pagePath, int photoIndex);
 
 }  // namespace album::gallery

@@ -35,11 +35,11 @@ AlbumShape IndexAlbumShape(const AlbumBuilder& builder, bool thumbnails,
 
 bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bool makeThumbnails,
                         const IndexAlbumLayout& layout) {
-  const AlbumPaths paths(outputPath);
-  const auto claim =
-      ClaimAlbum(paths, IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names),
-                 builder.photos);
+  const auto claim = ClaimAlbum(
+      AlbumPaths(outputPath),
+      IndexAlbumShape(builder, makeThumbnails, layout.navigation_image_names), builder.photos);
   if (!claim) return false;
+  const AlbumPaths& paths = claim->paths();
   WriteLedger ledger;
   const bool drawsButtons = layout.write_navigation_images != nullptr;
   std::vector<std::string_view> folders = {kImagesFolder, kThumbsFolder, kPagesFolder,
@@ -71,7 +71,7 @@ bool GenerateIndexAlbum(AlbumBuilder& builder, const std::string& outputPath, bo
                ledger);
   if (reached < photoCount) return false;
 
-  if (!result.Finish(builder.settings, outputPath)) return false;
+  if (!result.Finish(builder.settings, paths.ResultFile())) return false;
 
   const IndexPagination pages =
       PaginateIndex(photoCount, builder.settings.table_columns, builder.settings.table_rows);

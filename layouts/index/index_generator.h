@@ -18,13 +18,13 @@ struct IndexAlbumLayout {
   // Called with the advanced folder, after the folders are made and before
   // anything else is written; null for a layout without button images.
   // What became of the buttons, the worst of their statuses.
-  WriteStatus (*write_navigation_images)(const AlbumBuilder& builder, const std::string& folder);
+  WriteStatus (*write_navigation_images)(const AlbumBuilder& builder, const FileAt& folder);
   // The page of photo `photoIndex` of `photoCount`, whose record is `photo`.
   WriteStatus (*write_photo_page)(StyleSettings& settings, const PhotoRecord& photo,
-                                  const std::string& pagePath, int photoIndex, int photoCount);
+                                  const FileAt& pagePath, int photoIndex, int photoCount);
   // Index page `pageIndex` of `pageCount`, showing the photos [first, end).
   WriteStatus (*write_index_page)(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                                  const std::string& pagePath, int first, int end, int pageIndex,
+                                  const FileAt& pagePath, int first, int end, int pageIndex,
                                   int pageCount);
   // The names of the files write_navigation_images writes; none without it.
   std::span<const std::string_view> navigation_image_names;

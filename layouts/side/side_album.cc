@@ -7,7 +7,7 @@
 namespace album::side {
 
 WriteStatus WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                           const std::string& pagePath, int photoIndex) {
+                           const FileAt& pagePath, int photoIndex) {
   return gallery::WriteGalleryPage(settings, photos, kPageTexts, pagePath, photoIndex);
 }
 

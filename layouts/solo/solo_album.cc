@@ -9,10 +9,10 @@
 namespace album::solo {
 
 bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*makeThumbnails*/) {
-  const AlbumPaths paths(outputPath);
   WriteLedger ledger;
-  const auto claim = ClaimPagePerPhotoAlbum(paths, builder.photos, ledger);
+  const auto claim = ClaimPagePerPhotoAlbum(AlbumPaths(outputPath), builder.photos, ledger);
   if (!claim) return false;
+  const AlbumPaths& paths = claim->paths();
 
   ResultDocument result;
   if (!BeginAlbum(builder, paths, result, ledger)) return false;
@@ -34,7 +34,7 @@ bool GenerateAlbum(AlbumBuilder& builder, const std::string& outputPath, bool /*
   if (reached < photoCount) return false;
 
   // The pages change no style value, so the style is saved as loaded.
-  const bool saved = result.Finish(builder.settings, outputPath);
+  const bool saved = result.Finish(builder.settings, paths.ResultFile());
   return saved && ledger.whole();
 }
 

@@ -51,7 +51,7 @@ void WriteMarkerBlock(PageWriter& page, StyleSettings& settings, Marker marker,
 }  // namespace
 
 WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
-                           const std::string& pagePath, int photoIndex, int photoCount) {
+                           const FileAt& pagePath, int photoIndex, int photoCount) {
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     SetPhotoValues(settings.values, photoIndex, photo);
     WriteTemplate(page, kPageTexts.page_template, MarkerTest::kAfterExpansion, kMarkerOrder,

@@ -13,6 +13,6 @@ namespace album::solo {
 // so it may run as soon as that photo is rendered. Leaves this photo's
 // values, and a framed image's size, in `settings`.
 WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
-                           const std::string& pagePath, int photoIndex, int photoCount);
+                           const FileAt& pagePath, int photoIndex, int photoCount);
 
 }  // namespace album::solo

@@ -14,7 +14,7 @@ namespace album::strip {
 // the page values, the last frame's sizes and a raised table width in
 // `settings`.
 WriteStatus WritePhotoPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                           const std::string& pagePath, int photoIndex);
+                           const FileAt& pagePath, int photoIndex);
 
 // Writes the whole album beside `outputPath` under the gallery generator.
 // False when it was not written whole, as AlbumGenerator (core/entry.h) says.

@@ -63,7 +63,7 @@ void WriteThumbnailTable(PageWriter& page, StyleSettings& settings,
 }  // namespace
 
 WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                           const std::string& pagePath, int first, int /*end*/, int pageIndex,
+                           const FileAt& pagePath, int first, int /*end*/, int pageIndex,
                            int pageCount) {
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     WriteTemplate(page, kPageTexts.index_page_template, MarkerTest::kAfterExpansion, kMarkerOrder,

@@ -16,7 +16,7 @@ namespace album::text {
 // table and not read. Framed cells leave their sizes (and a raised table
 // width) in `settings` for later pages.
 WriteStatus WriteIndexPage(StyleSettings& settings, std::span<const PhotoRecord> photos,
-                           const std::string& pagePath, int first, int end, int pageIndex,
+                           const FileAt& pagePath, int first, int end, int pageIndex,
                            int pageCount);
 
 }  // namespace album::text

@@ -21,7 +21,7 @@ constexpr std::array kMarkerOrder = {
 }  // namespace
 
 WriteStatus WritePhotoPage(StyleSettings& settings, const PhotoRecord& photo,
-                           const std::string& pagePath, int photoIndex, int photoCount) {
+                           const FileAt& pagePath, int photoIndex, int photoCount) {
   const TextPageTexts& texts = kPageTexts;
   return WritePage(pagePath, settings, [&](PageWriter& page) {
     index::SetPhotoPageValues(settings.values, photoIndex, photo);

@@ -100,6 +100,12 @@ int AlbumRun::RunInOwnPidNamespace(const TestConfig& config) const {
   return end.Exited() ? end.exit_code : -1;
 }
 
+StartedProgram AlbumRun::Start(const TestConfig& config,
+                               StartedProgram::Processors processors) const {
+  return StartedProgram(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::kAsked),
+                        processors);
+}
+
 RunReport AlbumRun::RunWatched(const TestConfig& config, const RunLimits& limits) const {
   return test::RunWatched(ProgramPath(program_), Arguments(config.ToXml(), Thumbnails::kAsked),
                           limits);

@@ -56,6 +56,9 @@ class AlbumRun {
   int RunConfiguration(const std::string& xml, Thumbnails thumbnails = Thumbnails::kAsked) const;
   // The same run on one processor only (see RunProgramOnOneProcessor).
   int RunOnOneProcessor(const TestConfig& config) const;
+  // The same run, started beside the test (StartedProgram).
+  StartedProgram Start(const TestConfig& config, StartedProgram::Processors processors =
+                                                     StartedProgram::Processors::kAll) const;
   // The same run in a PID namespace of its own, started as
   // OwnPidNamespaceStart says (ask it first), under RunProgramWithin's hang
   // guard and without LeakSanitizer; -1 where it cannot be, or when it did

@@ -455,9 +455,7 @@ class Capture {
 }  // namespace
 
 int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args) {
-  // The child takes the calling thread's mask with it.
-  const OneProcessorScope one;
-  return RunProgram(program, args);
+  return StartedProgram(program, args, StartedProgram::Processors::kOne).Wait();
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
@@ -491,6 +489,44 @@ std::vector<std::string> DifferingEntries(const std::map<std::string, std::strin
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   return Wait(SpawnQuietly(program, args));
+}
+
+namespace {
+
+pid_t SpawnQuietlyOn(StartedProgram::Processors processors, const std::string& program,
+                     const std::vector<std::string>& args) {
+  if (processors == StartedProgram::Processors::kAll) return SpawnQuietly(program, args);
+  // The child takes the calling thread's mask with it.
+  const OneProcessorScope one;
+  return SpawnQuietly(program, args);
+}
+
+}  // namespace
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               Processors processors)
+    : pid_(SpawnQuietlyOn(processors, program, args)) {
+  if (pid_ == 0) exit_code_ = -1;
+}
+
+StartedProgram::~StartedProgram() {
+  if (exit_code_) return;
+  kill(pid_, SIGKILL);
+  Wait();
+}
+
+bool StartedProgram::Ended() {
+  if (exit_code_) return true;
+  int status = 0;
+  const pid_t ended = waitpid(pid_, &status, WNOHANG);
+  if (ended == 0) return false;
+  exit_code_ = ended == pid_ ? ExitCode(status) : -1;
+  return true;
+}
+
+int StartedProgram::Wait() {
+  if (!exit_code_) exit_code_ = album::test::Wait(pid_);
+  return *exit_code_;
 }
 
 ProgramOutput RunProgramCapturingOutput(const std::string& program,

@@ -87,6 +87,31 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
 // Runs a program as RunProgram does, on one processor only: the first one
 // this process may use (OneProcessorScope, core/platform/processors.h).
 int RunProgramOnOneProcessor(const std::string& program, const std::vector<std::string>& args);
+// A program started as RunProgram starts it (on one processor, when asked,
+// as RunProgramOnOneProcessor does), running beside the test until Wait.
+// One still running when the object goes is killed.
+class StartedProgram {
+ public:
+  enum class Processors { kAll, kOne };
+
+  StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                 Processors processors = Processors::kAll);
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // Its process id; 0 when it could not start.
+  int pid() const { return pid_; }
+  // Whether it has ended; Wait then returns at once.
+  bool Ended();
+  // Waits for its end; its exit code as RunProgram gives it.
+  int Wait();
+
+ private:
+  int pid_;
+  std::optional<int> exit_code_;
+};
+
 // Everything under `folder` by path relative to it: a file's bytes, "folder"
 // for a folder, "link to <target>" for a symbolic link.
 std::map<std::string, std::string> FolderContents(const std::string& folder);

@@ -1,6 +1,7 @@
 // Replacing a file through a locked temporary file, clearing a folder of
-// the temporary files that killed runs left behind, and what becomes of a
-// folder or a replaced file the system refuses.
+// the temporary files that killed runs left behind, what becomes of a
+// folder or a replaced file the system refuses, and files named from an
+// open folder that was renamed meanwhile.
 #include "core/platform/files.h"
 
 #include <fcntl.h>
@@ -10,11 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/platform/file_identity.h"
 #include "core/platform/file_locks.h"
 #include "core/platform/unique_fd.h"
 #include "tests/support/child_values.h"
@@ -25,6 +30,8 @@
 
 namespace album {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A child process that sleeps until the object goes.
 class SleepingChild {
@@ -54,64 +61,102 @@ bool CanLock(const std::string& path) {
   return fd && TryLockExclusively(fd.get());
 }
 
+// The targets 0.jpg, index.htm and a.tmp5 of `folder`, named as
+// folder.Below gives them.
+PathSet TargetsIn(const FileAt& folder) {
+  return {folder.Below("0.jpg").name(), folder.Below("index.htm").name(),
+          folder.Below("a.tmp5").name()};
+}
+
 // Whatever process made it: only a lock tells a live writer's file from a
 // killed one's, for a process id means nothing in another PID namespace.
-TEST(StaleTemporaryFilesTest, UnheldTemporariesOfTheTargetsGoAndNothingElse) {
-  test::TempDir dir;
-  const SleepingChild live;
-  ASSERT_GT(live.pid(), 0);
-  const std::string ended = std::to_string(test::EndedProcessId());
-  const std::string alive = std::to_string(live.pid());
-  const std::string self = std::to_string(getpid());
-  const PathSet targets = {dir / "0.jpg", dir / "index.htm", dir / "a.tmp5"};
-  const std::vector<std::string> stale = {
-      "0.jpg.tmp" + ended + "-0",
-      "index.htm.tmp" + ended + "-17",
-      "a.tmp5.tmp" + ended + "-4294967295",
-      "0.jpg.tmp" + alive + "-0",
-      "0.jpg.tmp" + self + "-1",
-  };
-  std::vector<std::string> kept = {
-      "0.jpg.tmp" + ended + "-5",  // held: its writer lives elsewhere
-      "notes.txt.tmp" + ended + "-4",
-      "IMG_0001.JPG.tmp" + ended + "-0",
-      "1.jpg.tmp" + ended + "-0",
-      "index-1.htm.tmp" + ended + "-0",
-      "notes.txt",
-      "0.jpg",
-      "0.jpg.tmp12-",
-      "0.jpg.tmpx-1",
-      "0.jpg.tmp" + ended + "-",
-      "0.jpg.tmp-" + ended + "-1",
-      "0.jpg.tmp+" + ended + "-1",
-      "0.jpg.tmp" + ended + "-+1",
-      "0.jpg.tmp" + ended + "_1",
-      "0.jpg.tmp" + ended + "-1x",
-      "0.jpg.tmp" + ended + "-1.bak",
-      "0.jpg.TMP" + ended + "-1",
-      "0.jpg.tmp0" + ended + "-1",
-      "0.jpg.tmp" + ended + "-01",
-      "0.jpg.tmp0-1",
-      "0.jpg.tmp2147483648-1",
-      "0.jpg.tmp" + ended + "-4294967296",
-      ".tmp" + ended + "-1",
-  };
-  for (const std::string& name : stale) test::WriteFile(dir / name, "x");
-  for (const std::string& name : kept) {
-    if (name != kept.front()) test::WriteFile(dir / name, "x");
+class StaleTemporaryFilesTest : public testing::Test {
+ protected:
+  // Lays into `folder` temporary files of every kind, for the targets of
+  // TargetsIn and others, one of them held by a live writer, and other
+  // files; the names a cleanup must leave, sorted.
+  std::vector<std::string> LayTemporaries(const std::string& folder) {
+    const std::string ended = std::to_string(test::EndedProcessId());
+    const std::string alive = std::to_string(live_.pid());
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::string> stale = {
+        "0.jpg.tmp" + ended + "-0",
+        "index.htm.tmp" + ended + "-17",
+        "a.tmp5.tmp" + ended + "-4294967295",
+        "0.jpg.tmp" + alive + "-0",
+        "0.jpg.tmp" + self + "-1",
+    };
+    std::vector<std::string> kept = {
+        "0.jpg.tmp" + ended + "-5",  // held: its writer lives elsewhere
+        "notes.txt.tmp" + ended + "-4",
+        "IMG_0001.JPG.tmp" + ended + "-0",
+        "1.jpg.tmp" + ended + "-0",
+        "index-1.htm.tmp" + ended + "-0",
+        "notes.txt",
+        "0.jpg",
+        "0.jpg.tmp12-",
+        "0.jpg.tmpx-1",
+        "0.jpg.tmp" + ended + "-",
+        "0.jpg.tmp-" + ended + "-1",
+        "0.jpg.tmp+" + ended + "-1",
+        "0.jpg.tmp" + ended + "-+1",
+        "0.jpg.tmp" + ended + "_1",
+        "0.jpg.tmp" + ended + "-1x",
+        "0.jpg.tmp" + ended + "-1.bak",
+        "0.jpg.TMP" + ended + "-1",
+        "0.jpg.tmp0" + ended + "-1",
+        "0.jpg.tmp" + ended + "-01",
+        "0.jpg.tmp0-1",
+        "0.jpg.tmp2147483648-1",
+        "0.jpg.tmp" + ended + "-4294967296",
+        ".tmp" + ended + "-1",
+    };
+    for (const std::string& name : stale) test::WriteFile(folder + "/" + name, "x");
+    for (const std::string& name : kept) {
+      if (name != kept.front()) test::WriteFile(folder + "/" + name, "x");
+    }
+    held_.emplace_back(folder + "/" + kept.front(), "x");
+    // Our naming on what is no plain file.
+    const std::string subfolder = "0.jpg.tmp" + ended + "-1";
+    const std::string link = "index.htm.tmp" + ended + "-2";
+    fs::create_directory(folder + "/" + subfolder);
+    fs::create_symlink("notes.txt", folder + "/" + link);
+    kept.push_back(subfolder);
+    kept.push_back(link);
+    std::sort(kept.begin(), kept.end());
+    return kept;
   }
-  const test::LockedFile held(dir / kept.front(), "x");
-  // Our naming on what is no plain file.
-  const std::string folder = "0.jpg.tmp" + ended + "-1";
-  const std::string link = "index.htm.tmp" + ended + "-2";
-  std::filesystem::create_directory(dir / folder);
-  std::filesystem::create_symlink("notes.txt", dir / link);
-  kept.push_back(folder);
-  kept.push_back(link);
 
-  RemoveStaleTemporaryFiles(dir.path(), targets);
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(test::ListFolder(dir.path()), kept);
+  test::TempDir dir_;
+  const SleepingChild live_;
+  std::deque<test::LockedFile> held_;
+};
+
+TEST_F(StaleTemporaryFilesTest, UnheldTemporariesOfTheTargetsGoAndNothingElse) {
+  ASSERT_GT(live_.pid(), 0);
+  const std::vector<std::string> kept = LayTemporaries(dir_.path());
+
+  RemoveStaleTemporaryFiles(dir_.path(), TargetsIn(dir_.path()));
+  EXPECT_EQ(test::ListFolder(dir_.path()), kept);
+}
+
+// Named from an open folder, the cleanup clears that folder wherever it has
+// gone, and nothing of the folder made at its old path.
+TEST_F(StaleTemporaryFilesTest, ThroughAnOpenFolderOnlyThatFolderIsCleared) {
+  ASSERT_GT(live_.pid(), 0);
+  fs::create_directories(dir_ / "album/images");
+  const std::shared_ptr<const UniqueFd> album = FolderLock(dir_ / "album").OpenFolder();
+  ASSERT_TRUE(album);
+  fs::rename(dir_ / "album", dir_ / "renamed");
+  fs::create_directories(dir_ / "album/images");
+  const std::vector<std::string> kept = LayTemporaries(dir_ / "renamed/images");
+  LayTemporaries(dir_ / "album/images");
+  const std::vector<std::string> atTheOldPath = test::ListFolder(dir_ / "album/images");
+
+  const FileAt images = FileAt(album, ".").Below("images");
+  RemoveStaleTemporaryFiles(images, TargetsIn(images));
+  EXPECT_EQ(test::ListFolder(dir_ / "renamed/images"), kept);
+  EXPECT_EQ(test::ListFolder(dir_ / "album/images"), atTheOldPath);
 }
 
 // From its creation to its rename the temporary file is locked, so that a
@@ -174,6 +219,50 @@ TEST(FolderLockTest, HoldsTheFolderItselfUntilItGoes) {
   EXPECT_TRUE(CanLock(dir / "album"));
   // A folder that cannot be opened holds nothing, and waits for nothing.
   const FolderLock none(dir / "missing");
+  EXPECT_EQ(none.OpenFolder(), nullptr);
+}
+
+// The folder a lock opens for naming files is the one held, and keeps no
+// lock of its own: the folder is free once the lock goes.
+TEST(FolderLockTest, TheOpenFolderOutlivesTheLockWithoutHoldingIt) {
+  test::TempDir dir;
+  fs::create_directory(dir / "album");
+  std::shared_ptr<const UniqueFd> open;
+  {
+    const FolderLock lock(dir / "album");
+    open = lock.OpenFolder();
+  }
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(CanLock(dir / "album"));
+  EXPECT_EQ(IdentityOfOpenFile(open->get()), IdentityOf(dir / "album"));
+}
+
+// Files named from an open folder that was renamed, another folder made at
+// its old path: each function writes or looks into the renamed folder only.
+TEST(OpenFolderTest, EveryFileFunctionWorksInTheRenamedFolder) {
+  test::TempDir dir;
+  fs::create_directory(dir / "album");
+  const std::shared_ptr<const UniqueFd> album = FolderLock(dir / "album").OpenFolder();
+  ASSERT_TRUE(album);
+  fs::rename(dir / "album", dir / "renamed");
+  fs::create_directory(dir / "album");
+  test::WriteFile(dir / "album/index.htm", "at the old path");
+  const FileAt root(album, ".");
+
+  EXPECT_EQ(CreateFolder(root.Below("images")), WriteStatus::kWritten);
+  EXPECT_TRUE(CanReplaceFile(root.Below("images/0.jpg")));
+  EXPECT_EQ(ReplaceFile(root.Below("images/0.jpg"), "image"), WriteStatus::kWritten);
+  EXPECT_FALSE(HoldsOtherThanFile(root.Below("images/0.jpg")));
+  EXPECT_EQ(RegularFileAt(root.Below("images/0.jpg")), IdentityOf(dir / "renamed/images/0.jpg"));
+  EXPECT_EQ(RegularFileAt(root.Below("index.htm")), std::nullopt);
+  EXPECT_EQ(ReplaceFileWith(root.Below("index.htm"), [](int fd) { return WriteAll(fd, "page"); }),
+            WriteStatus::kWritten);
+
+  EXPECT_EQ(test::FolderContents(dir / "renamed"),
+            (std::map<std::string, std::string>{
+                {"images", "folder"}, {"images/0.jpg", "image"}, {"index.htm", "page"}}));
+  EXPECT_EQ(test::FolderContents(dir / "album"),
+            (std::map<std::string, std::string>{{"index.htm", "at the old path"}}));
 }
 
 TEST(CreateFolderTest, AFolderThatStandsThereIsWrittenAnythingElseInTheWayRefused) {
