@@ -21,12 +21,13 @@
 #include "core/platform/process_limits.h"
 #include "tests/support/child_values.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
 
-constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+using test::kMiB;
 
 // The address space mapped now, read as the kernel counts it for RLIMIT_AS.
 std::int64_t MappedBytes() {
