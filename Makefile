@@ -1,7 +1,9 @@
 # make test: installs what is missing, checks the layers' includes, builds,
 #            and runs every test twice: on a normal build and on an
-#            AddressSanitizer + UBSan build. A build without tests fails it.
-#            It ends by listing the tests that skipped, with their reasons.
+#            AddressSanitizer + UBSan build, the second whatever the first
+#            gave. A build without tests fails it. It ends by listing the
+#            tests that skipped, with their reasons, then those that failed,
+#            of each build, and fails when either build or its tests failed.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -26,17 +28,20 @@ build: configure
 	cmake --build build -j $(JOBS)
 
 # The tests' logs of this run only: a build whose tests did not run lists
-# nothing of an earlier run. The skipped tests are listed whatever the
-# outcome, and make's exit status stays the tests'.
-TEST_LOGS = build/Testing/Temporary/LastTest.log build-sanitize/Testing/Temporary/LastTest.log
+# nothing of an earlier run. Both builds run their tests whatever the other's
+# gave; the skipped and the failed tests are listed whatever the outcome, and
+# make fails when either build or its tests failed.
+TEST_LOGS = $(foreach dir,build build-sanitize, \
+  $(dir)/Testing/Temporary/LastTest.log $(dir)/Testing/Temporary/LastTestsFailed.log)
 
 test: check-layers
 	@rm -f $(TEST_LOGS)
-	@status=0; \
-	  { $(MAKE) --no-print-directory test-release && $(MAKE) --no-print-directory test-sanitize; } || \
-	    status=$$?; \
+	@release=0; sanitized=0; \
+	  $(MAKE) --no-print-directory test-release || release=$$?; \
+	  $(MAKE) --no-print-directory test-sanitize || sanitized=$$?; \
 	  bash scripts/list-skipped release build sanitized build-sanitize; \
-	  exit $$status
+	  bash scripts/list-failed release build sanitized build-sanitize; \
+	  [ $$release -eq 0 ] && [ $$sanitized -eq 0 ]
 
 check-layers:
 	bash scripts/check-layers

@@ -14,45 +14,10 @@
 #include "core/platform/ascii.h"
 #include "core/platform/files.h"
 #include "core/platform/folder_listing.h"
+#include "core/platform/proc_files.h"
 
 namespace album {
 namespace {
-
-// `text` from its first character that is not a blank.
-std::string_view AfterBlanks(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
-}
-
-// The whole number at the start of `text`, after blanks; none without one.
-std::optional<long long> LeadingNumber(std::string_view text) {
-  text = AfterBlanks(text);
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc()) return std::nullopt;
-  return value;
-}
-
-// The parts of `text` between the `separator`s, in order.
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find(separator, start), text.size());
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
-// The text after "<key><separator>" on its line of a /proc or control-group
-// file: "Uid:" in a status file, "inactive_file " in memory.stat.
-std::string_view Field(std::string_view text, std::string_view key, char separator) {
-  for (const std::string_view line : Split(text, '\n')) {
-    if (line.starts_with(key) && line.substr(key.size()).starts_with(separator)) {
-      return line.substr(key.size() + 1);
-    }
-  }
-  return {};
-}
 
 // The field of a /proc status file.
 std::string_view StatusField(std::string_view status, std::string_view key) {
@@ -85,19 +50,6 @@ std::optional<Task> ReadTask(const std::string& statusPath) {
   const std::string_view digits = AfterBlanks(StatusField(status, "CapEff"));
   std::from_chars(digits.data(), digits.data() + digits.size(), task.effective_capabilities, 16);
   return task;
-}
-
-// The whole numbers of `text`, in order, up to the first that is none.
-std::vector<long long> Numbers(std::string_view text) {
-  std::vector<long long> numbers;
-  for (text = AfterBlanks(text); !text.empty(); text = AfterBlanks(text)) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc()) break;
-    numbers.push_back(value);
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  }
-  return numbers;
 }
 
 // Whether this process is in the system's own user namespace, whose number
@@ -156,15 +108,17 @@ long long OtherThreadsOfUser(long long uid) {
 }
 
 long long Headroom(long long limit, long long used) {
-  return std::clamp<long long>(limit - used, 0, kUnlimited);
+  return std::clamp<long long>(limit - used, 0, kUnlimitedCount);
 }
 
 long long TaskLimitHeadroom() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimited;
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kUnlimitedCount;
+  }
   const auto self = ReadTask("/proc/self/status");
-  if (!self) return kUnlimited;
-  if (IsExemptFromTaskLimit(*self)) return kUnlimited;
+  if (!self) return kUnlimitedCount;
+  if (IsExemptFromTaskLimit(*self)) return kUnlimitedCount;
   static const long long others = OtherThreadsOfUser(self->real_uid);
   return Headroom(static_cast<long long>(limit.rlim_cur), others + self->threads);
 }
@@ -187,12 +141,12 @@ struct GroupFiles {
   std::optional<PageCacheFields> page_cache = std::nullopt;
 };
 
-// A limit in a cgroup v2 folder and in the folder of a cgroup v1 hierarchy
-// of `controller`.
+// A limit's files in a group of the unified hierarchy (cgroup v2), and in
+// one of the cgroup v1 hierarchy of `controller`.
 struct GroupLimit {
   GroupFiles unified;
   const char* controller;
-  GroupFiles own;
+  GroupFiles controller_hierarchy;
 };
 
 constexpr GroupLimit kGroupTasks{
@@ -247,30 +201,16 @@ long long HierarchyHeadroom(const std::string& mount, std::string group, const G
   return headroom;
 }
 
-// Whether `controller` is one of the comma-separated `controllers`.
-bool HasController(std::string_view controllers, std::string_view controller) {
-  const std::vector<std::string_view> listed = Split(controllers, ',');
-  return std::find(listed.begin(), listed.end(), controller) != listed.end();
-}
-
-// Control groups: "0::<path>" (the unified hierarchy) or
-// "<n>:<controllers>:<path>" (a hierarchy of its own, mounted under the
-// controllers' names).
+// The least headroom that `limit` leaves in the control groups of this
+// process, each up to the root of its hierarchy.
 long long ControlGroupHeadroom(const GroupLimit& limit) {
-  std::string groups;
-  if (!ReadWholeFile("/proc/self/cgroup", groups)) return kUnlimitedBytes;
   long long headroom = kUnlimitedBytes;
-  for (const std::string_view line : Split(groups, '\n')) {
-    const std::size_t first = line.find(':');
-    const std::size_t second = line.find(':', first + 1);
-    if (first == std::string_view::npos || second == std::string_view::npos) continue;
-    const std::string_view controllers = line.substr(first + 1, second - first - 1);
-    const std::string path(line.substr(second + 1));
-    if (controllers.empty()) {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", path, limit.unified));
-    } else if (HasController(controllers, limit.controller)) {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/" + std::string(controllers),
-                                                      path, limit.own));
+  for (const ControlGroupEntry& group : OwnControlGroups()) {
+    if (group.InUnifiedHierarchy()) {
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", group.path, limit.unified));
+    } else if (group.HasController(limit.controller)) {
+      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/" + group.controllers,
+                                                      group.path, limit.controller_hierarchy));
     }
   }
   return headroom;
@@ -290,12 +230,14 @@ long long OpenDescriptors() {
 
 int ThreadHeadroom() {
   return static_cast<int>(std::clamp<long long>(
-      std::min(TaskLimitHeadroom(), ControlGroupHeadroom(kGroupTasks)), 0, kUnlimited));
+      std::min(TaskLimitHeadroom(), ControlGroupHeadroom(kGroupTasks)), 0, kUnlimitedCount));
 }
 
 int DescriptorHeadroom() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimited;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kUnlimitedCount;
+  }
   const long long open = OpenDescriptors();
   // Not even the listing could be opened: none is left.
   if (open < 0) return 0;

@@ -8,16 +8,19 @@
 
 namespace album {
 
-// What "no limit" reads as.
-inline constexpr int kUnlimited = 1 << 30;
+// What "no limit" reads as: in a count of threads or descriptors, and in
+// bytes.
+inline constexpr int kUnlimitedCount = 1 << 30;
 inline constexpr std::int64_t kUnlimitedBytes = std::int64_t{1} << 60;
 
-// Threads this process may still start, 0 or more; kUnlimited when nothing
-// limits them. The user's threads in other processes are counted once, on
-// the first call, and taken as they were then.
+// The former name of kUnlimitedCount, for code not yet moved to it.
+
+// Threads this process may still start, 0 or more; kUnlimitedCount when
+// nothing limits them. The user's threads in other processes are counted
+// once, on the first call, and taken as they were then.
 int ThreadHeadroom();
 
-// Descriptors this process may still open, 0 or more; kUnlimited when
+// Descriptors this process may still open, 0 or more; kUnlimitedCount when
 // nothing limits them.
 int DescriptorHeadroom();
 
@@ -48,8 +51,10 @@ std::int64_t OwnMemoryBytes();
 // The address space one new thread takes for its stack and guard.
 std::int64_t ThreadStackBytes();
 
-// Whether the process may start `threads` more threads now, their stacks
-// and all, under every limit above.
+// Whether the process may start `threads` more threads now: whether the
+// limits of tasks (ThreadHeadroom) leave room for them, and the
+// address-space limit for their stacks (ThreadStackBytes each). Descriptors
+// and the memory of control groups are not asked.
 bool CanStartThreads(int threads);
 
 // Under an address-space limit, threads started from now on take stacks of

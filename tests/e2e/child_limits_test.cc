@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kShell[] = "/bin/sh";
-constexpr long kMebibyte = 1L << 20;
-
 TEST(ChildLimitsTest, AFileSizeLimitStopsTheWritesPastIt) {
   const TempDir dir;
   const std::string file = dir / "written";
@@ -37,7 +34,7 @@ TEST(ChildLimitsTest, AFileSizeLimitStopsTheWritesPastIt) {
 
 TEST(ChildLimitsTest, TheChildSeesItsAddressSpaceLimit) {
   ChildLimits limits;
-  limits.address_space = 96 * kMebibyte;
+  limits.address_space = 96 * kMiB;
 
   // The shell reports it in KiB.
   const ChildEnd end = RunProgramWithin(kShell, {"-c", "test \"$(ulimit -v)\" = 98304"}, limits);
@@ -58,7 +55,7 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   const TestConfig config = TurnedPhoto(run);
   std::string path;
   {
-    const MemoryGroup group(1024 * kMebibyte);
+    const MemoryGroup group(1024 * kMiB);
     if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
     path = group.path();
     ChildLimits limits;
@@ -67,7 +64,7 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
     EXPECT_EQ(testing::PrintToString(run.RunWithin(config, limits)), "exit 0");
     // The turned photo alone takes 36 MB.
     EXPECT_GT(group.PeakBytes(), 36'000'000) << "the run's memory, counted in its group";
-    EXPECT_LE(group.PeakBytes(), 1024 * kMebibyte);
+    EXPECT_LE(group.PeakBytes(), 1024 * kMiB);
     EXPECT_EQ(group.OomKills(), 0);
   }
   EXPECT_FALSE(FileExists(path));
@@ -77,7 +74,7 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
 // A shell that holds 64 MiB of text in a group of 16 MiB: the programs
 // themselves stop short of their group's limit.
 TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
-  const MemoryGroup group(16 * kMebibyte);
+  const MemoryGroup group(16 * kMiB);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
   ChildLimits limits;
   limits.memory_group = &group;

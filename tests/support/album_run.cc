@@ -12,12 +12,6 @@
 
 namespace album::test {
 
-namespace {
-
-constexpr char kShell[] = "/bin/sh";
-
-}  // namespace
-
 const std::vector<std::string>& AlbumPrograms() {
   static const std::vector<std::string> kPrograms = {"buttonalbum", "textalbum", "stripalbum",
                                                      "sidealbum", "soloalbum"};

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -17,10 +16,6 @@ namespace album::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Refused(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
-}
 
 // What a child that tries to become `user` and then does `then` found: 0,
 // or an errno.

@@ -7,24 +7,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "core/platform/proc_files.h"
 #include "tests/support/test_support.h"
 
 namespace album::test {
 namespace {
-
-// The words of `text` between `separator`s.
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; std::getline(in, word, separator);) words.push_back(word);
-  return words;
-}
 
 // The words of `text` between blanks and line ends.
 std::vector<std::string> Words(const std::string& text) {
@@ -58,24 +50,18 @@ std::optional<Mount> FindMount(bool unified) {
     while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (dash + 3 >= fields.size()) continue;
     const std::string& type = fields[dash + 1];
-    const bool found = unified ? type == "cgroup2"
-                               : type == "cgroup" && Holds(Split(fields[dash + 3], ','), "memory");
+    const bool found =
+        unified ? type == "cgroup2" : type == "cgroup" && InCommaList(fields[dash + 3], "memory");
     if (found) return Mount{fields[3], fields[4]};
   }
   return std::nullopt;
 }
 
-// This process's group in the hierarchy, as /proc/self/cgroup names it:
-// "0::<path>" for v2, "<n>:<controllers>:<path>" for v1.
+// This process's group in the hierarchy: cgroup v2, or the v1 one of the
+// memory controller.
 std::optional<std::string> OwnGroup(bool unified) {
-  std::istringstream lines(ReadFile("/proc/self/cgroup"));
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t first = line.find(':');
-    const std::size_t second = line.find(':', first + 1);
-    if (first == std::string::npos || second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const bool found = unified ? controllers.empty() : Holds(Split(controllers, ','), "memory");
-    if (found) return line.substr(second + 1);
+  for (const ControlGroupEntry& group : OwnControlGroups()) {
+    if (unified ? group.InUnifiedHierarchy() : group.HasController("memory")) return group.path;
   }
   return std::nullopt;
 }
@@ -101,10 +87,6 @@ int WriteControl(const std::string& path, const std::string& text) {
   const int error = written ? 0 : errno;
   close(fd);
   return error;
-}
-
-std::string Refused(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
 }
 
 // A fresh name for a group of this process.
@@ -199,19 +181,11 @@ std::string MemoryGroup::FileOf(File file) const {
 
 long MemoryGroup::OomKills() const {
   // "oom_kill <count>" on a line of its own.
-  std::istringstream lines(ReadFile(FileOf(File::kOomEvents)));
-  for (std::string key; lines >> key;) {
-    long count = 0;
-    if (!(lines >> count)) return 0;
-    if (key == "oom_kill") return count;
-  }
-  return 0;
+  return LeadingNumber(Field(ReadFile(FileOf(File::kOomEvents)), "oom_kill", ' ')).value_or(0);
 }
 
 long MemoryGroup::PeakBytes() const {
-  std::istringstream text(ReadFile(FileOf(File::kPeak)));
-  long bytes = 0;
-  return text >> bytes ? bytes : 0;
+  return LeadingNumber(ReadFile(FileOf(File::kPeak))).value_or(0);
 }
 
 }  // namespace album::test

@@ -139,6 +139,10 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
+std::string Refused(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;

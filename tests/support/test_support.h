@@ -13,6 +13,15 @@
 
 namespace album::test {
 
+// A mebibyte, for the sizes of limits, groups and mappings.
+inline constexpr long kMiB = 1L << 20;
+
+// The shell the tests run commands with.
+inline constexpr char kShell[] = "/bin/sh";
+
+// What the system refused and why: "<what>: <the error's description>".
+std::string Refused(const std::string& what, int error);
+
 // What every user may do with a folder or file a test opens to them: enter
 // or read it, not change it.
 inline constexpr std::filesystem::perms kOpenToEveryUser =

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -13,7 +12,7 @@ namespace album::test {
 
 TmpfsMount::TmpfsMount(const std::string& options) {
   if (mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
-    error_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    error_ = Refused("cannot mount a tmpfs", errno);
   }
 }
 
@@ -33,7 +32,7 @@ void TmpfsMount::FillUp() const {
   } while (written > 0 || (written < 0 && errno == EINTR));
   const int error = errno;
   close(fd);
-  if (error != ENOSPC) throw std::runtime_error("filling " + path + ": " + std::strerror(error));
+  if (error != ENOSPC) throw std::runtime_error(Refused("filling " + path, error));
 }
 
 }  // namespace album::test

@@ -21,12 +21,18 @@
 #include "core/platform/process_limits.h"
 #include "tests/support/child_values.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
 
-constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+using test::kMiB;
+
+// What the C library and the kernel map or unmap on their own between two
+// readings of the address space: a page of the heap, a stream's buffer. How
+// much depends on the build and on where the binary's layout puts the heap.
+constexpr std::int64_t kMappedOnTheirOwn = 4 * kMiB;
 
 // The address space mapped now, read as the kernel counts it for RLIMIT_AS.
 std::int64_t MappedBytes() {
@@ -50,20 +56,28 @@ bool CanMap(std::int64_t bytes) {
   return true;
 }
 
+// The headroom is what the kernel lets the process map: a mapping a little
+// smaller is granted, one a little larger refused.
 TEST(AddressSpaceHeadroomTest, IsWhatTheProcessCanStillMapUnderItsLimit) {
+  constexpr std::int64_t kRoom = 256 * kMiB;
   const std::vector<long long> seen = test::ValuesFromChild([] {
     const long long unlimited = AddressSpaceHeadroom();
-    HoldToAddressSpace(MappedBytes() + 256 * kMiB);
+    HoldToAddressSpace(MappedBytes() + kRoom);
     const std::int64_t headroom = AddressSpaceHeadroom();
-    return std::vector<long long>{unlimited, headroom, CanMap(headroom - kMiB),
-                                  CanMap(headroom + kMiB)};
+    return std::vector<long long>{unlimited, headroom, CanMap(headroom - kMappedOnTheirOwn),
+                                  CanMap(headroom + kMappedOnTheirOwn)};
   });
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], kUnlimitedBytes) << "without a limit";
-  EXPECT_GT(seen[1], 200 * kMiB);
-  EXPECT_LE(seen[1], 256 * kMiB);
-  EXPECT_EQ(seen[2], 1) << "a mapping within the headroom was refused";
-  EXPECT_EQ(seen[3], 0) << "a mapping past the headroom was granted";
+  const long long unlimited = seen[0], headroom = seen[1], smallerMapped = seen[2],
+                  largerMapped = seen[3];
+  EXPECT_EQ(unlimited, kUnlimitedBytes) << "without a limit";
+  // The room that was set, less what the process mapped since (more where
+  // an allocator maps in large steps), more what went back: a loose band,
+  // as the two mappings tell how exact the headroom is.
+  EXPECT_GT(headroom, kRoom - 32 * kMiB) << "the room the limit was set to leave";
+  EXPECT_LT(headroom, kRoom + kMappedOnTheirOwn) << "the room the limit was set to leave";
+  EXPECT_EQ(smallerMapped, 1) << "a mapping within the headroom was refused";
+  EXPECT_EQ(largerMapped, 0) << "a mapping past the headroom was granted";
 }
 
 // Stacks no thread touches would spend an address-space limit; without one

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -178,8 +177,8 @@ TEST(ThreadHeadroomTest, IsWhatTheKernelAllowsToRootOfAUserNamespaceOfItsOwn) {
     return HeadroomUnderATaskLimitOfOne();
   });
   if (seen.size() == 1) {
-    ALBUM_SKIP_OR_FAIL_UNDER_CI(std::string("cannot make a user namespace: ") +
-                                std::strerror(static_cast<int>(seen[0])));
+    ALBUM_SKIP_OR_FAIL_UNDER_CI(
+        test::Refused("cannot make a user namespace", static_cast<int>(seen[0])));
   }
   ExpectHeadroomAsTheKernelAllowed(seen);
 }
