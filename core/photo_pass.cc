@@ -49,8 +49,16 @@ constexpr Footprint kKeptBack{.address_space = 32 * kMiB, .memory = 8 * kMiB};
 // and the library's caches for its threads touched.
 constexpr std::int64_t kWorkerMemory = 4 * kMiB;
 // How long a render waits for memory that other processes of the control
-// groups took since the pass began, before it counts as short of it.
+// groups took since the pass began, or for their turn at rendering, before
+// it counts as short of it.
 constexpr std::chrono::seconds kWaitForOthers{30};
+// How far the kernel's own pages for the process may grow as it works (its
+// threads' stacks, the library pages it maps) before a shrinking room counts
+// as taken by other processes: every render's bound holds more than that.
+constexpr std::int64_t kOwnKernelGrowth = 8 * kMiB;
+// How long a run renders before it lets the others that share its memory
+// limit have their turn.
+constexpr std::chrono::seconds kTurn{5};
 
 // The address space one worker keeps: its thread's stack and those of the
 // threads a render on it may start.
@@ -79,7 +87,9 @@ RenderRoom::Settings RoomSettings() {
   return {.kept_back = kKeptBack,
           .pass_memory = kPhotoPassMemory,
           .per_worker = {WorkerStacks(), kWorkerMemory},
-          .wait_for_others = kWaitForOthers};
+          .wait_for_others = kWaitForOthers,
+          .own_kernel_growth = kOwnKernelGrowth,
+          .turn = kTurn};
 }
 
 // The largest footprint of the photos that fit the room at all: an idle
@@ -108,7 +118,8 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
   const PhotoRenderer renderer(builder.settings, &room);
   int threads = std::min(PhotoWorkers(), count);
   if (threads > 1 && room.limited()) {
-    threads = room.FitWorkers(threads, LargestFitting(builder, count, pass, renderer, room));
+    const Footprint largest = LargestFitting(builder, count, pass, renderer, room);
+    threads = room.FitWorkers(threads, largest);
   }
   std::vector<PhotoOutcome> outcomes(static_cast<std::size_t>(count));
   const ParallelPass steps{

@@ -1,7 +1,10 @@
 #include "core/render_room.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "core/platform/file_locks.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/process_limits.h"
 
@@ -11,27 +14,49 @@ namespace {
 // How often a render that waits reads the limits again: other processes
 // may give memory back, and nothing tells when.
 constexpr std::chrono::milliseconds kReadAgain{20};
+// How long a process leaves the turn it gave up to the others.
+constexpr std::chrono::milliseconds kLeftToOthers{100};
+
+std::int64_t TakenBeyond(std::int64_t taken, std::int64_t tolerated) {
+  return std::max<std::int64_t>(taken - tolerated, 0);
+}
 
 }  // namespace
 
 RenderRoom::Gauge RenderRoom::SystemGauge() {
-  return {.capacity =
-              [] {
-                const std::int64_t addressSpace = AddressSpaceHeadroom();
-                const std::int64_t memory = MemoryGroupHeadroom();
-                return Footprint{
-                    addressSpace >= kUnlimitedBytes ? kUnlimitedBytes
-                                                    : addressSpace + MappedAddressSpace(),
-                    memory >= kUnlimitedBytes ? kUnlimitedBytes : memory + OwnMemoryBytes()};
-              },
-          .holding = HoldingWhenImagingStarted};
+  Gauge gauge{.capacity =
+                  [] {
+                    const std::int64_t addressSpace = AddressSpaceHeadroom();
+                    const std::int64_t memory = MemoryGroupHeadroom();
+                    return Footprint{
+                        addressSpace >= kUnlimitedBytes ? kUnlimitedBytes
+                                                        : addressSpace + MappedAddressSpace(),
+                        memory >= kUnlimitedBytes ? kUnlimitedBytes : memory + OwnMemoryBytes()};
+                  },
+              .holding = HoldingWhenImagingStarted,
+              .take_turn = {},
+              .give_turn = {}};
+  // The processes under the same memory limit render in turns: two that
+  // each read the room before the other took it would both take it.
+  const std::string group = TightestMemoryGroupFolder();
+  if (!group.empty()) {
+    auto turn = std::make_shared<FolderTurn>(group);
+    gauge.take_turn = [turn] { return turn->TryTake(); };
+    gauge.give_turn = [turn] { turn->Give(); };
+  }
+  return gauge;
 }
 
 RenderRoom::RenderRoom(Gauge gauge, const Settings& settings)
     : gauge_(std::move(gauge)),
       settings_(settings),
       holding_at_start_(gauge_.holding()),
-      room_at_start_(gauge_.capacity() - holding_at_start_ - settings.kept_back) {}
+      capacity_at_start_(gauge_.capacity()),
+      room_at_start_(capacity_at_start_ - holding_at_start_ - settings.kept_back) {}
+
+RenderRoom::~RenderRoom() {
+  if (turn_held_) gauge_.give_turn();
+}
 
 bool RenderRoom::limited() const {
   constexpr std::int64_t kNoLimit = kUnlimitedBytes / 2;
@@ -63,9 +88,27 @@ RenderRoom::Grant::~Grant() {
 
 Footprint RenderRoom::RoomNow() const {
   // No limit at the start: none to read again for every render.
-  const Footprint room =
-      limited() ? gauge_.capacity() - holding_at_start_ - settings_.kept_back : room_at_start_;
-  return room - IdleWorkers();
+  if (!limited()) return room_at_start_ - IdleWorkers();
+  const Footprint taken = capacity_at_start_ - gauge_.capacity();
+  const Footprint takenByOthers{TakenBeyond(taken.address_space, settings_.own_kernel_growth),
+                                TakenBeyond(taken.memory, settings_.own_kernel_growth)};
+  return room_at_start_ - takenByOthers - IdleWorkers();
+}
+
+bool RenderRoom::InTurn(Clock::time_point now) {
+  if (!gauge_.take_turn) return true;
+  if (turn_held_ && holders_ == 0 && now - turn_since_ >= settings_.turn) {
+    gauge_.give_turn();
+    turn_held_ = false;
+    turn_left_ = now;
+  }
+  if (!turn_held_ && holders_ == 0 && now - turn_left_ >= kLeftToOthers) {
+    turn_held_ = gauge_.take_turn();
+    turn_since_ = now;
+  }
+  // Once over, the turn lets no more renders in: those under way end, and
+  // the others have theirs.
+  return turn_held_ && now - turn_since_ < settings_.turn;
 }
 
 bool RenderRoom::LetsIn(const Footprint& footprint, const Footprint& room) const {
@@ -88,16 +131,19 @@ std::optional<RenderRoom::Grant> RenderRoom::Reserve(const Footprint& footprint)
     return std::nullopt;
   }
   // Since when nothing of this process's holds room: what is missing then,
-  // other processes took.
-  std::optional<std::chrono::steady_clock::time_point> aloneSince;
-  while (!LetsIn(footprint, RoomNow())) {
+  // other processes took, or it is their turn.
+  std::optional<Clock::time_point> waitingForOthers;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (InTurn(now) && LetsIn(footprint, RoomNow())) break;
     if (holders_ == 0) {
-      const auto now = std::chrono::steady_clock::now();
-      if (!aloneSince) aloneSince = now;
-      if (now - *aloneSince >= settings_.wait_for_others) {
+      if (!waitingForOthers) waitingForOthers = now;
+      if (now - *waitingForOthers >= settings_.wait_for_others) {
         nextInLine();
         return std::nullopt;
       }
+    } else {
+      waitingForOthers.reset();
     }
     changed_.wait_for(lock, kReadAgain);
   }

@@ -25,6 +25,11 @@ class RenderRoom {
   struct Gauge {
     std::function<Footprint()> capacity;
     std::function<Footprint()> holding;
+    // Turns at rendering among the processes that share the limits: taken,
+    // never awaited, while renders of this process are under way. Empty
+    // where no one shares them.
+    std::function<bool()> take_turn;
+    std::function<void()> give_turn;
   };
   // The gauge of this process's own limits.
   static Gauge SystemGauge();
@@ -39,14 +44,24 @@ class RenderRoom {
     // What each worker keeps while it waits: its stack, its threads' caches.
     Footprint per_worker;
     // How long a render waits for memory that other processes of the
-    // control groups took since the pass began, before it counts as short.
+    // control groups took since the pass began, or for their turn at
+    // rendering, before it counts as short.
     std::chrono::milliseconds wait_for_others{0};
+    // How far the room may shrink from the start before the memory counts as
+    // taken by other processes: the kernel's own pages for this one (its
+    // threads' stacks, the library pages it maps, its page tables) grow a
+    // little as it works.
+    std::int64_t own_kernel_growth = 0;
+    // How long the process keeps its turn before it lets the renders under
+    // way end and gives the turn to the others for a while.
+    std::chrono::milliseconds turn{0};
   };
 
   // Reads the gauge: the room at the start of the pass, what a render must
   // fit in to be made at all, is what the limits leave beside what the
   // process holds now.
   RenderRoom(Gauge gauge, const Settings& settings);
+  ~RenderRoom();
   RenderRoom(const RenderRoom&) = delete;
   RenderRoom& operator=(const RenderRoom&) = delete;
 
@@ -76,29 +91,38 @@ class RenderRoom {
     Footprint footprint_;
   };
 
-  // Waits until `footprint` fits beside the renders under way; renders are
-  // let in in the order they ask, so a large one is not passed over by
-  // small ones for ever, and one larger than the pass's bound alone. None
-  // when it does not fit even alone: it was larger than the room at the
-  // start, or other processes kept the memory they took since for longer
-  // than the settings wait.
+  // Waits until `footprint` fits beside the renders under way, in this
+  // process's turn; renders are let in in the order they ask, so a large
+  // one is not passed over by small ones for ever, and one larger than the
+  // pass's bound alone. None when it does not fit even alone: it was larger
+  // than the room at the start, or other processes kept the memory they took
+  // since, or their turn, for longer than the settings wait.
   std::optional<Grant> Reserve(const Footprint& footprint);
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void Release(const Footprint& footprint);
-  // The room now, as the limits leave it beside what the process held at
-  // the start and what idle workers keep.
+  // The room now: the room at the start, less what other processes of the
+  // control groups took since and what idle workers keep.
   Footprint RoomNow() const;
   bool LetsIn(const Footprint& footprint, const Footprint& room) const;
-
   // What idle workers keep.
   Footprint IdleWorkers() const;
+  // Whether this process may let renders in now: its turn, taken if need be
+  // and not over, or no turns at all. Gives the turn up once it is over and
+  // no render is under way.
+  bool InTurn(Clock::time_point now);
 
   const Gauge gauge_;
   const Settings settings_;
   int workers_ = 1;
   const Footprint holding_at_start_;
+  const Footprint capacity_at_start_;
   const Footprint room_at_start_;
+  bool turn_held_ = false;
+  Clock::time_point turn_since_;
+  Clock::time_point turn_left_;
   std::mutex mutex_;
   std::condition_variable changed_;
   Footprint held_;

@@ -187,33 +187,46 @@ std::optional<long long> GroupHeadroom(const std::string& folder, const GroupFil
   return std::max(*limit - *usage, 0LL);
 }
 
+// The group whose limit leaves the least room, and that room; no folder
+// when none limits the process.
+struct TightestGroup {
+  long long headroom = kUnlimitedBytes;
+  std::string folder;
+
+  void Consider(long long room, const std::string& at) {
+    if (room < headroom) *this = {room, at};
+  }
+};
+
 // Every group from `group` up to the root of the hierarchy mounted at
 // `mount` limits the process.
-long long HierarchyHeadroom(const std::string& mount, std::string group, const GroupFiles& files) {
-  long long headroom = kUnlimitedBytes;
+void ConsiderHierarchy(const std::string& mount, std::string group, const GroupFiles& files,
+                       TightestGroup& tightest) {
   for (;;) {
-    if (const auto here = GroupHeadroom(mount + group, files)) {
-      headroom = std::min(headroom, *here);
-    }
+    const std::string folder = mount + group;
+    if (const auto here = GroupHeadroom(folder, files)) tightest.Consider(*here, folder);
     if (group.empty() || group == "/") break;
     group = ParentFolder(group);
   }
-  return headroom;
 }
 
-// The least headroom that `limit` leaves in the control groups of this
-// process, each up to the root of its hierarchy.
-long long ControlGroupHeadroom(const GroupLimit& limit) {
-  long long headroom = kUnlimitedBytes;
+// The group of this process, in each of its hierarchies up to the root,
+// whose `limit` leaves the least headroom.
+TightestGroup FindTightestGroup(const GroupLimit& limit) {
+  TightestGroup tightest;
   for (const ControlGroupEntry& group : OwnControlGroups()) {
     if (group.InUnifiedHierarchy()) {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup", group.path, limit.unified));
+      ConsiderHierarchy("/sys/fs/cgroup", group.path, limit.unified, tightest);
     } else if (group.HasController(limit.controller)) {
-      headroom = std::min(headroom, HierarchyHeadroom("/sys/fs/cgroup/" + group.controllers,
-                                                      group.path, limit.controller_hierarchy));
+      ConsiderHierarchy("/sys/fs/cgroup/" + group.controllers, group.path,
+                        limit.controller_hierarchy, tightest);
     }
   }
-  return headroom;
+  return tightest;
+}
+
+long long ControlGroupHeadroom(const GroupLimit& limit) {
+  return FindTightestGroup(limit).headroom;
 }
 
 long long OpenDescriptors() {
@@ -261,6 +274,10 @@ std::int64_t AddressSpaceHeadroom() {
 
 std::int64_t MemoryGroupHeadroom() {
   return std::clamp<long long>(ControlGroupHeadroom(kGroupMemory), 0, kUnlimitedBytes);
+}
+
+std::string TightestMemoryGroupFolder() {
+  return FindTightestGroup(kGroupMemory).folder;
 }
 
 std::int64_t MappedAddressSpace() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace album {
 
@@ -38,6 +39,11 @@ std::int64_t AddressSpaceHeadroom();
 // page cache that goes back on demand counts as free. Past such a limit the
 // kernel kills the process instead of refusing memory.
 std::int64_t MemoryGroupHeadroom();
+
+// The folder of the memory control group whose limit leaves this process
+// the least room (cgroup v2 or v1), where the processes that share that
+// limit may meet; empty when no group limits the process.
+std::string TightestMemoryGroupFolder();
 
 // Bytes of address space this process has mapped now: what RLIMIT_AS
 // counts.

@@ -29,28 +29,43 @@ constexpr milliseconds kWhileWaiting{150};
 constexpr milliseconds kSoon{10000};
 
 // What the limits leave the process, set by the test: its memory and
-// address space, were it holding nothing, and what it holds itself.
+// address space, were it holding nothing, and what it holds itself. With
+// `turns`, another process shares them: it renders while `others_render`,
+// and the turns this one gave up are counted.
 struct FakeLimits {
   std::atomic<std::int64_t> capacity = kUnlimited;
   std::atomic<std::int64_t> holding = 0;
+  bool turns = false;
+  std::atomic<bool> others_render = false;
+  std::atomic<int> turns_given = 0;
 
   RenderRoom::Gauge Gauge() {
-    return {.capacity =
-                [this] {
-                  return Footprint{capacity.load(), capacity.load()};
-                },
-            .holding =
-                [this] {
-                  return Footprint{holding.load(), holding.load()};
-                }};
+    RenderRoom::Gauge gauge{.capacity =
+                                [this] {
+                                  return Footprint{capacity.load(), capacity.load()};
+                                },
+                            .holding =
+                                [this] {
+                                  return Footprint{holding.load(), holding.load()};
+                                },
+                            .take_turn = {},
+                            .give_turn = {}};
+    if (turns) {
+      gauge.take_turn = [this] { return !others_render.load(); };
+      gauge.give_turn = [this] { ++turns_given; };
+    }
+    return gauge;
   }
 };
 
-RenderRoom::Settings Settings(std::chrono::milliseconds waitForOthers = milliseconds{0}) {
+RenderRoom::Settings Settings(milliseconds waitForOthers = milliseconds{0},
+                              milliseconds turn = kSoon) {
   return {.kept_back = {},
           .pass_memory = kBudget,
           .per_worker = BytesFootprint(10),
-          .wait_for_others = waitForOthers};
+          .wait_for_others = waitForOthers,
+          .own_kernel_growth = 5,
+          .turn = turn};
 }
 
 // Renders that each ask the room for their bytes on a thread of their own
@@ -220,12 +235,14 @@ TEST_F(RenderRoomTest, TurnsAwayARenderLargerThanTheRoomAtTheStart) {
 }
 
 // What the process itself takes once the pass runs (its renders, which
-// their grants count already; what idle threads keep) leaves the room as it
-// was: a photo is made or not the same on one processor as on all.
+// their grants count already; what idle threads keep; the kernel's pages
+// for it, up to what the settings allow) leaves the room as it was: a photo
+// is made or not the same on one processor as on all.
 TEST_F(RenderRoomTest, WhatTheProcessTakesMeanwhileLeavesTheRoomAsItWas) {
   limits().capacity = 100;
   MakeRoom(Settings());
   limits().holding = 60;
+  limits().capacity = 95;
   const int render = Ask(100);
   EXPECT_TRUE(AdmittedWithin(render, kSoon));
 }
@@ -265,6 +282,35 @@ TEST_F(RenderRoomTest, FitsTheWorkersToTheLargestRender) {
   Release(largest);
   const int larger = Ask(61);
   EXPECT_TRUE(TurnedAwayWithin(larger, kSoon));
+}
+
+// Processes that share a memory limit render in turns: each reads the room
+// when no other's render can still be taking it.
+TEST_F(RenderRoomTest, WaitsForItsTurnWhileAnotherProcessRenders) {
+  limits().turns = true;
+  limits().others_render = true;
+  MakeRoom(Settings(kSoon));
+  const int render = Ask(10);
+  EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting)) << "let in in another process's turn";
+  limits().others_render = false;
+  EXPECT_TRUE(AdmittedWithin(render, kSoon));
+}
+
+// A turn that is over lets no more renders in: those under way end, and the
+// turn goes to the others before it is taken again.
+TEST_F(RenderRoomTest, GivesItsTurnToTheOthersOnceItIsOver) {
+  limits().turns = true;
+  MakeRoom(Settings(kSoon, milliseconds{100}));
+  const int first = Ask(10);
+  ASSERT_TRUE(AdmittedWithin(first, kSoon));
+  std::this_thread::sleep_for(kWhileWaiting);
+  const int second = Ask(10);
+  EXPECT_FALSE(AdmittedWithin(second, kWhileWaiting)) << "let in after the turn was over";
+  EXPECT_EQ(limits().turns_given, 0) << "given up with a render under way";
+
+  Release(first);
+  EXPECT_TRUE(AdmittedWithin(second, kSoon));
+  EXPECT_EQ(limits().turns_given, 1);
 }
 
 }  // namespace
