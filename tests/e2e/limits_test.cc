@@ -33,30 +33,6 @@ TestConfig Collection(std::vector<TestPhoto> photos) {
           DefaultStyleWith({{"thumb_style", "9"}, {"thumb_border_size", "2"}})};
 }
 
-// Generated photos in `folder`, `copies` times over, of about `width` x
-// `height`: JPEG, PNG with alpha, GIF, WebP, TIFF and a JPEG turned by its
-// EXIF orientation, which is decoded whole.
-std::vector<TestPhoto> WriteGeneratedPhotos(const std::string& folder, int width, int height,
-                                            int copies) {
-  fs::create_directories(folder);
-  const auto at = [&](const std::string& name) { return folder + "/" + name; };
-  WritePatternImage(at("plain.jpg"), width, height);
-  WriteHalfTransparentPng(at("half.png"), width, height, 200, 40, 40);
-  WritePatternImage(at("small.gif"), width / 4, height / 4);
-  WritePatternImage(at("web.webp"), width, height);
-  WritePatternImage(at("scan.tif"), width / 2, height / 2);
-  WritePatternImage(at("stored.jpg"), height, width);
-  WriteWithOrientation(at("stored.jpg"), at("turned.jpg"), 6);
-  std::vector<TestPhoto> photos;
-  for (int copy = 0; copy < copies; ++copy) {
-    for (const char* name :
-         {"plain.jpg", "half.png", "small.gif", "web.webp", "scan.tif", "turned.jpg"}) {
-      photos.push_back({"Photo " + std::to_string(photos.size()), name});
-    }
-  }
-  return photos;
-}
-
 // The same album written twice under the same limits, on one processor and
 // on all, each from its own copy of the sources, in folders any user may
 // work in.

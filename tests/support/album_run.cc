@@ -139,6 +139,27 @@ std::string AlbumRun::Page(const std::string& relative) const {
   return ReadFile(AlbumPath(relative));
 }
 
+std::vector<TestPhoto> WriteGeneratedPhotos(const std::string& folder, int width, int height,
+                                            int copies) {
+  std::filesystem::create_directories(folder);
+  const auto at = [&](const std::string& name) { return folder + "/" + name; };
+  WritePatternImage(at("plain.jpg"), width, height);
+  WriteHalfTransparentPng(at("half.png"), width, height, 200, 40, 40);
+  WritePatternImage(at("small.gif"), width / 4, height / 4);
+  WritePatternImage(at("web.webp"), width, height);
+  WritePatternImage(at("scan.tif"), width / 2, height / 2);
+  WritePatternImage(at("stored.jpg"), height, width);
+  WriteWithOrientation(at("stored.jpg"), at("turned.jpg"), 6);
+  std::vector<TestPhoto> photos;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const char* name :
+         {"plain.jpg", "half.png", "small.gif", "web.webp", "scan.tif", "turned.jpg"}) {
+      photos.push_back({"Photo " + std::to_string(photos.size()), name});
+    }
+  }
+  return photos;
+}
+
 std::vector<std::string> Numbered(int count, const std::string& ending) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ending);

@@ -96,6 +96,12 @@ class AlbumRun {
   std::string album_;
 };
 
+// Generated photos in `folder`, `copies` times over, of about `width` x
+// `height`: JPEG, PNG with alpha, GIF, WebP, TIFF and a JPEG turned by its
+// EXIF orientation, which is decoded whole; by their names in `folder`.
+std::vector<TestPhoto> WriteGeneratedPhotos(const std::string& folder, int width, int height,
+                                            int copies);
+
 // "0<ending>" ... "<count - 1><ending>", in the order ListFolder gives.
 std::vector<std::string> Numbered(int count, const std::string& ending);
 // The index page of number `index` in the album root: index.htm for the

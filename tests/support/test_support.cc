@@ -293,21 +293,24 @@ RunReport RunWatched(const std::string& program, const std::vector<std::string>&
 
 namespace {
 
-// This process's environment with LeakSanitizer off.
-std::vector<std::string> LimitedChildEnvironment() {
+// This process's environment with LeakSanitizer off, and `preload` loaded
+// first where one is given.
+std::vector<std::string> LimitedChildEnvironment(const std::optional<std::string>& preload) {
   constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
+  constexpr std::string_view kPreload = "LD_PRELOAD=";
   std::vector<std::string> environment;
   std::string sanitizerOptions(kSanitizerOptions);
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
     if (variable.starts_with(kSanitizerOptions)) {
       sanitizerOptions = std::string(variable) + ":";
-    } else {
+    } else if (!(preload && variable.starts_with(kPreload))) {
       environment.emplace_back(variable);
     }
   }
   // The last value of an option counts.
   environment.push_back(sanitizerOptions + "detect_leaks=0");
+  if (preload) environment.push_back(std::string(kPreload) + *preload);
   return environment;
 }
 
@@ -401,7 +404,7 @@ ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::str
   std::vector<std::string> words{copy ? copy->path() : program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(words);
-  std::vector<std::string> environment = LimitedChildEnvironment();
+  std::vector<std::string> environment = LimitedChildEnvironment(limits.preload);
   std::vector<char*> envp = Pointers(environment);
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) throw std::runtime_error("cannot open /dev/null");

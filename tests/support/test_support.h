@@ -189,6 +189,9 @@ struct ChildLimits {
   bool one_processor = false;
   // A child still running after this long is killed with its process group.
   std::chrono::seconds hang_guard{60};
+  // A shared library the dynamic linker loads before every other
+  // (LD_PRELOAD): an allocator a user puts in the C library's place.
+  std::optional<std::string> preload;
 };
 // How a child ended: an exit code, a signal, or a hang.
 struct ChildEnd {
