@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/platform/file_locks.h"
@@ -14,6 +15,10 @@ namespace {
 // How often a render that waits reads the limits again: other processes
 // may give memory back, and nothing tells when.
 constexpr std::chrono::milliseconds kReadAgain{20};
+// How many times as long as for memory a render waits for the others'
+// turns: they give it back once the renders in it end, unless one of them
+// is stuck.
+constexpr int kTurnsAwaited = 10;
 // How long a process leaves the turn it gave up to the others.
 constexpr std::chrono::milliseconds kLeftToOthers{100};
 
@@ -51,8 +56,22 @@ RenderRoom::RenderRoom(Gauge gauge, const Settings& settings)
     : gauge_(std::move(gauge)),
       settings_(settings),
       holding_at_start_(gauge_.holding()),
-      capacity_at_start_(gauge_.capacity()),
+      capacity_at_start_(CapacityInOwnTurn()),
       room_at_start_(capacity_at_start_ - holding_at_start_ - settings.kept_back) {}
+
+Footprint RenderRoom::CapacityInOwnTurn() {
+  // Read while no other process renders: what they hold then stays, while
+  // what their renders take would come back.
+  if (gauge_.take_turn) {
+    const Clock::time_point since = Clock::now();
+    while (!(turn_held_ = gauge_.take_turn()) &&
+           Clock::now() - since < kTurnsAwaited * settings_.wait_for_others) {
+      std::this_thread::sleep_for(kReadAgain);
+    }
+    turn_since_ = Clock::now();
+  }
+  return gauge_.capacity();
+}
 
 RenderRoom::~RenderRoom() {
   if (turn_held_) gauge_.give_turn();
@@ -97,11 +116,7 @@ Footprint RenderRoom::RoomNow() const {
 
 bool RenderRoom::InTurn(Clock::time_point now) {
   if (!gauge_.take_turn) return true;
-  if (turn_held_ && holders_ == 0 && now - turn_since_ >= settings_.turn) {
-    gauge_.give_turn();
-    turn_held_ = false;
-    turn_left_ = now;
-  }
+  if (turn_held_ && holders_ == 0 && now - turn_since_ >= settings_.turn) GiveTurn(now);
   if (!turn_held_ && holders_ == 0 && now - turn_left_ >= kLeftToOthers) {
     turn_held_ = gauge_.take_turn();
     turn_since_ = now;
@@ -109,6 +124,13 @@ bool RenderRoom::InTurn(Clock::time_point now) {
   // Once over, the turn lets no more renders in: those under way end, and
   // the others have theirs.
   return turn_held_ && now - turn_since_ < settings_.turn;
+}
+
+void RenderRoom::GiveTurn(Clock::time_point now) {
+  if (!turn_held_) return;
+  gauge_.give_turn();
+  turn_held_ = false;
+  turn_left_ = now;
 }
 
 bool RenderRoom::LetsIn(const Footprint& footprint, const Footprint& room) const {
@@ -130,20 +152,32 @@ std::optional<RenderRoom::Grant> RenderRoom::Reserve(const Footprint& footprint)
     nextInLine();
     return std::nullopt;
   }
-  // Since when nothing of this process's holds room: what is missing then,
-  // other processes took, or it is their turn.
-  std::optional<Clock::time_point> waitingForOthers;
+  // Waiting with no render of this process under way: for memory other
+  // processes keep while none of them renders (their turn is free), or for
+  // theirs to end (they hold it).
+  std::optional<Clock::time_point> waitingSince;
+  Clock::duration roomShort{};
+  Clock::duration othersRendering{};
   for (;;) {
     const Clock::time_point now = Clock::now();
-    if (InTurn(now) && LetsIn(footprint, RoomNow())) break;
-    if (holders_ == 0) {
-      if (!waitingForOthers) waitingForOthers = now;
-      if (now - *waitingForOthers >= settings_.wait_for_others) {
+    const bool inTurn = InTurn(now);
+    const bool fits = LetsIn(footprint, RoomNow());
+    if (inTurn && fits) break;
+    if (holders_ > 0) {
+      // The renders under way end, and give room or the turn back.
+      waitingSince.reset();
+    } else {
+      const Clock::duration waited = waitingSince ? now - *waitingSince : Clock::duration{};
+      waitingSince = now;
+      const bool othersRender = gauge_.take_turn && !turn_held_;
+      (othersRender ? othersRendering : roomShort) += waited;
+      // The memory it waits for is the others': they go on in the turn.
+      if (inTurn) GiveTurn(now);
+      if (roomShort >= settings_.wait_for_others ||
+          othersRendering >= kTurnsAwaited * settings_.wait_for_others) {
         nextInLine();
         return std::nullopt;
       }
-    } else {
-      waitingForOthers.reset();
     }
     changed_.wait_for(lock, kReadAgain);
   }

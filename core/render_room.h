@@ -44,8 +44,9 @@ class RenderRoom {
     // What each worker keeps while it waits: its stack, its threads' caches.
     Footprint per_worker;
     // How long a render waits for memory that other processes of the
-    // control groups took since the pass began, or for their turn at
-    // rendering, before it counts as short.
+    // control groups took since the pass began and keep while none of them
+    // renders, before it counts as short. While they render, in their turn,
+    // it waits for them ten times as long.
     std::chrono::milliseconds wait_for_others{0};
     // How far the room may shrink from the start before the memory counts as
     // taken by other processes: the kernel's own pages for this one (its
@@ -57,9 +58,9 @@ class RenderRoom {
     std::chrono::milliseconds turn{0};
   };
 
-  // Reads the gauge: the room at the start of the pass, what a render must
-  // fit in to be made at all, is what the limits leave beside what the
-  // process holds now.
+  // Reads the gauge, in this process's turn: the room at the start of the
+  // pass, what a render must fit in to be made at all, is what the limits
+  // leave beside what the process held before its image work.
   RenderRoom(Gauge gauge, const Settings& settings);
   ~RenderRoom();
   RenderRoom(const RenderRoom&) = delete;
@@ -96,13 +97,16 @@ class RenderRoom {
   // one is not passed over by small ones for ever, and one larger than the
   // pass's bound alone. None when it does not fit even alone: it was larger
   // than the room at the start, or other processes kept the memory they took
-  // since, or their turn, for longer than the settings wait.
+  // since, without rendering, for longer than the settings wait.
   std::optional<Grant> Reserve(const Footprint& footprint);
 
  private:
   using Clock = std::chrono::steady_clock;
 
   void Release(const Footprint& footprint);
+  // The capacity at the start, read in this process's turn: the others'
+  // renders, whose memory comes back, are awaited first.
+  Footprint CapacityInOwnTurn();
   // The room now: the room at the start, less what other processes of the
   // control groups took since and what idle workers keep.
   Footprint RoomNow() const;
@@ -113,16 +117,17 @@ class RenderRoom {
   // and not over, or no turns at all. Gives the turn up once it is over and
   // no render is under way.
   bool InTurn(Clock::time_point now);
+  void GiveTurn(Clock::time_point now);
 
   const Gauge gauge_;
   const Settings settings_;
   int workers_ = 1;
-  const Footprint holding_at_start_;
-  const Footprint capacity_at_start_;
-  const Footprint room_at_start_;
   bool turn_held_ = false;
   Clock::time_point turn_since_;
   Clock::time_point turn_left_;
+  const Footprint holding_at_start_;
+  const Footprint capacity_at_start_;
+  const Footprint room_at_start_;
   std::mutex mutex_;
   std::condition_variable changed_;
   Footprint held_;

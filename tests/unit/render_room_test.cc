@@ -289,9 +289,10 @@ TEST_F(RenderRoomTest, FitsTheWorkersToTheLargestRender) {
 TEST_F(RenderRoomTest, WaitsForItsTurnWhileAnotherProcessRenders) {
   limits().turns = true;
   limits().others_render = true;
-  MakeRoom(Settings(kSoon));
+  MakeRoom(Settings(milliseconds{20}));
   const int render = Ask(10);
   EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting)) << "let in in another process's turn";
+  EXPECT_FALSE(TurnedAwayWithin(render, milliseconds{0})) << "short while the others render";
   limits().others_render = false;
   EXPECT_TRUE(AdmittedWithin(render, kSoon));
 }
