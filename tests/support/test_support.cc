@@ -676,6 +676,14 @@ void WriteWithOrientation(const std::string& in, const std::string& out, int ori
   image.jpegsave(out.c_str(), vips::VImage::option()->set("Q", 100));
 }
 
+void WriteAvifCopy(const std::string& in, const std::string& out) {
+  StartVips();
+  vips::VImage::new_from_file(in.c_str())
+      .heifsave(out.c_str(), vips::VImage::option()
+                                 ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
+                                 ->set("effort", 0));
+}
+
 int ReadOrientation(const std::string& path) {
   StartVips();
   const vips::VImage image = vips::VImage::new_from_file(path.c_str());

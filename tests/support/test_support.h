@@ -262,6 +262,9 @@ void WriteHalfTransparentPng(const std::string& path, int width, int height, int
 // Re-saves the image at `in` as a JPEG at `out` (quality 100) whose EXIF
 // carries `orientation`; the pixels stay as they are stored.
 void WriteWithOrientation(const std::string& in, const std::string& out, int orientation);
+// Re-saves the image at `in` as an AVIF picture (AV1 in a HEIF file) at
+// `out`, as a phone might keep it.
+void WriteAvifCopy(const std::string& in, const std::string& out);
 // The EXIF orientation the file carries as libvips reads it; 0 when none.
 int ReadOrientation(const std::string& path);
 
