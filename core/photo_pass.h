@@ -62,6 +62,6 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
 // footprints: lets a dozen 12 MP photos render side by side, while one of
 // 144 MP renders with nothing but small ones beside it. Less where the
 // address space or a memory control group leaves less.
-inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{1} << 30;
+inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{768} << 20;
 
 }  // namespace album
