@@ -20,6 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sanitizers bring an allocator of their own, which must come first.
+#ifndef __SANITIZE_ADDRESS__
+
 // Where `soname` is installed: beside the C library, as Debian puts the
 // allocators' packages; empty when it is not there.
 std::string InstalledLibrary(const std::string& soname) {
@@ -33,9 +36,6 @@ std::string InstalledLibrary(const std::string& soname) {
   }
   return {};
 }
-
-// The sanitizers bring an allocator of their own, which must come first.
-#ifndef __SANITIZE_ADDRESS__
 
 // An allocator by the name of its library.
 struct Allocator {
