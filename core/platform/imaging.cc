@@ -543,7 +543,7 @@ SourceImage SourceImage::Open(const FileAt& path) {
     const int orientation = OrientationOf(header);
     DecodeTraits traits = DecodeTraitsOf(header, FileBytes(path));
     traits.turned = IsOriented(orientation) && orientation != kMirrored;
-    traits.decoder_threads = DecoderThreadsAtMost(decoder);
+    traits.decoder_threads = DecoderThreads(decoder, SystemProcessorCount());
     return SourceImage(path, header.width(), header.height(), orientation, decoder, traits);
   });
 }
@@ -739,24 +739,15 @@ class SourceDecode {
 };
 
 int SourceImage::decoder_threads() const {
-  switch (decoder_) {
-    case Decoder::kTiledHeif:
-      return kTiledHeifThreads;
-    case Decoder::kAv1:
-      return Av1DecoderThreads(UsableProcessorCount());
-    case Decoder::kShrinkingJpeg:
-    case Decoder::kPlain:
-      break;
-  }
-  return 0;
+  return DecoderThreads(decoder_, UsableProcessorCount());
 }
 
-int SourceImage::DecoderThreadsAtMost(Decoder decoder) {
+int SourceImage::DecoderThreads(Decoder decoder, int processors) {
   switch (decoder) {
     case Decoder::kTiledHeif:
       return kTiledHeifThreads;
     case Decoder::kAv1:
-      return Av1DecoderThreads(SystemProcessorCount());
+      return Av1DecoderThreads(processors);
     case Decoder::kShrinkingJpeg:
     case Decoder::kPlain:
       break;

@@ -153,10 +153,11 @@ class SourceImage {
   SourceImage(FileAt path, int width, int height, int orientation, Decoder decoder,
               const DecodeTraits& traits);
 
-  // The threads its decoder starts of its own, beside the library's: on
-  // the processors this process may use now, and on any.
+  // The threads its decoder starts of its own, beside the library's, on
+  // the processors this process may use now; and those `decoder` starts on
+  // `processors`.
   int decoder_threads() const;
-  static int DecoderThreadsAtMost(Decoder decoder);
+  static int DecoderThreads(Decoder decoder, int processors);
 
   FileAt path_;
   int width_;
