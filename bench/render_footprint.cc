@@ -86,7 +86,7 @@ Measured MeasureInChild(const std::string& photo, ThumbnailSource source) {
     Measured measured;
     PhotoRecord record;
     record.SetPath(photo);
-    const Footprint bound = renderer.FootprintOf(record, true, source);
+    const Footprint bound = renderer.FootprintOf(record, true);
     measured.bound_address_space = bound.address_space;
     measured.bound_memory = bound.memory;
     const std::int64_t size = StatusBytes("VmSize");

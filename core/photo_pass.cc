@@ -49,8 +49,9 @@ constexpr Footprint kKeptBack{.address_space = 32 * kMiB, .memory = 8 * kMiB};
 // and the library's caches for its threads touched.
 constexpr std::int64_t kWorkerMemory = 4 * kMiB;
 // How long a render waits for memory that other processes of the control
-// groups took since the pass began, or for their turn at rendering, before
-// it counts as short of it.
+// groups took since the pass began and keep while none of them renders,
+// before it counts as short of it (it waits ten times as long for their
+// turns at rendering).
 constexpr std::chrono::seconds kWaitForOthers{30};
 // How far the kernel's own pages for the process may grow as it works (its
 // threads' stacks, the library pages it maps) before a shrinking room counts
@@ -100,8 +101,7 @@ Footprint LargestFitting(const AlbumBuilder& builder, int count, const PhotoPass
   Footprint largest;
   for (int i = 0; i < count; ++i) {
     try {
-      const Footprint footprint =
-          renderer.FootprintOf(builder.photos[i], pass.thumbnails, pass.thumbnail_source);
+      const Footprint footprint = renderer.FootprintOf(builder.photos[i], pass.thumbnails);
       if (FitsIn(footprint, room.room_at_start())) largest = Larger(largest, footprint);
     } catch (const ImagingError&) {
     }
@@ -117,8 +117,10 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
   RenderRoom room(RenderRoom::SystemGauge(), RoomSettings());
   const PhotoRenderer renderer(builder.settings, &room);
   int threads = std::min(PhotoWorkers(), count);
-  if (threads > 1 && room.limited()) {
-    const Footprint largest = LargestFitting(builder, count, pass, renderer, room);
+  if (threads > 1) {
+    // Without a limit, any photo has room beside every idle worker.
+    const Footprint largest =
+        room.limited() ? LargestFitting(builder, count, pass, renderer, room) : Footprint{};
     threads = room.FitWorkers(threads, largest);
   }
   std::vector<PhotoOutcome> outcomes(static_cast<std::size_t>(count));

@@ -82,8 +82,7 @@ PhotoRenderer::PhotoRenderer(const StyleSettings& settings, RenderRoom* room)
       photo_quality_(settings.photo_quality),
       room_(room) {}
 
-Footprint PhotoRenderer::FootprintOf(const PhotoRecord& photo, bool withThumbnail,
-                                     ThumbnailSource /*source*/) const {
+Footprint PhotoRenderer::FootprintOf(const PhotoRecord& photo, bool withThumbnail) const {
   const SourceImage image = SourceImage::Open(photo.path);
   const Footprint oneDecode = OneDecodeFootprint(image, withThumbnail);
   if (!withThumbnail) return oneDecode;

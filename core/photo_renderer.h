@@ -53,7 +53,7 @@ class PhotoRenderer {
 
   // The most RenderMainAndThumbnail of `photo` may take of the process, with
   // a thumbnail or without; throws ImagingError as SourceImage::Open does.
-  Footprint FootprintOf(const PhotoRecord& photo, bool withThumbnail, ThumbnailSource source) const;
+  Footprint FootprintOf(const PhotoRecord& photo, bool withThumbnail) const;
 
   // AlbumBuilder::RenderPhoto with these values; what became of the file.
   WriteStatus Render(PhotoRecord& photo, const FileAt& outPath, bool asThumbnail) const;

@@ -111,7 +111,7 @@ TEST_P(RenderFootprintTest, ARenderTakesNoMoreThanItsFootprint) {
                                     ThumbnailSource::kSource);
     PhotoRecord record;
     record.SetPath(photo);
-    const Footprint bound = renderer.FootprintOf(record, true, ThumbnailSource::kSource);
+    const Footprint bound = renderer.FootprintOf(record, true);
     const std::int64_t mapped = StatusBytes("VmSize");
     const std::int64_t resident = StatusBytes("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";
