@@ -120,6 +120,7 @@ bool RenderRoom::InTurn(Clock::time_point now) {
   if (!turn_held_ && holders_ == 0 && now - turn_left_ >= kLeftToOthers) {
     turn_held_ = gauge_.take_turn();
     turn_since_ = now;
+    others_in_turn_ = !turn_held_;
   }
   // Once over, the turn lets no more renders in: those under way end, and
   // the others have theirs.
@@ -169,8 +170,7 @@ std::optional<RenderRoom::Grant> RenderRoom::Reserve(const Footprint& footprint)
     } else {
       const Clock::duration waited = waitingSince ? now - *waitingSince : Clock::duration{};
       waitingSince = now;
-      const bool othersRender = gauge_.take_turn && !turn_held_;
-      (othersRender ? othersRendering : roomShort) += waited;
+      (others_in_turn_ ? othersRendering : roomShort) += waited;
       // The memory it waits for is the others': they go on in the turn.
       if (inTurn) GiveTurn(now);
       if (roomShort >= settings_.wait_for_others ||

@@ -123,6 +123,8 @@ class RenderRoom {
   const Settings settings_;
   int workers_ = 1;
   bool turn_held_ = false;
+  // Whether another process held the turn when it was last asked for.
+  bool others_in_turn_ = false;
   Clock::time_point turn_since_;
   Clock::time_point turn_left_;
   const Footprint holding_at_start_;
