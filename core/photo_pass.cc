@@ -40,7 +40,6 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
 constexpr int kThreadsKeptBack = 2;
 constexpr int kDescriptorsKeptBack = 2;
 
-constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 // What the calling thread may still take while photos render: the pages it
 // writes, the result document, and the address space that the heap's slack
 // and the libraries' own mappings take as the run goes on.

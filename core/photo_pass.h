@@ -11,6 +11,7 @@
 #include "core/album_builder.h"
 #include "core/album_generation.h"
 #include "core/photo_renderer.h"
+#include "core/platform/render_footprint.h"
 #include "core/platform/written_files.h"
 #include "core/write_ledger.h"
 
@@ -62,6 +63,6 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
 // footprints: lets a dozen 12 MP photos render side by side, while one of
 // 144 MP renders with nothing but small ones beside it. Less where the
 // address space or a memory control group leaves less.
-inline constexpr std::int64_t kPhotoPassMemory = std::int64_t{768} << 20;
+inline constexpr std::int64_t kPhotoPassMemory = 768 * kMiB;
 
 }  // namespace album

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "core/platform/render_footprint.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <atomic>
 #include <cstring>
@@ -23,21 +25,19 @@ void SetUpAllocator(bool limited) {
   // page faults of one thread, and more processor time in the kernel than
   // the thumbnails take. One arena serves all the threads as well.
   mallopt(M_ARENA_MAX, 1);
-  constexpr int kKiB = 1 << 10;
-  constexpr int kMiB = 1 << 20;
   if (limited) {
     // Within a limit, memory kept is memory the next photo cannot have:
     // large blocks are mapped of their own and unmapped when freed, and the
     // heap gives back its end as soon as it is free. Setting both also
     // keeps the library from raising them as it goes.
-    mallopt(M_MMAP_THRESHOLD, 128 * kKiB);
-    mallopt(M_TRIM_THRESHOLD, 128 * kKiB);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(128 * kKiB));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(128 * kKiB));
     return;
   }
   // The buffers of a photo, up to tens of MB, are freed and allocated again
   // for the next one: kept instead of returned, they need no fresh pages.
-  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
-  mallopt(M_TRIM_THRESHOLD, 256 * kMiB);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * kMiB));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(256 * kMiB));
 }
 
 void ReturnFreeMemory() {

@@ -522,8 +522,7 @@ SourceImage SourceImage::Open(const FileAt& path) {
   // Reading a header takes the file and the library's copy of it, and a
   // little memory (a few formats read the whole file then: the render's
   // footprint holds it).
-  constexpr OperationNeeds kHeaderNeeds{
-      .threads = 0, .descriptors = 2, .address_space = std::int64_t{16} << 20};
+  constexpr OperationNeeds kHeaderNeeds{.threads = 0, .descriptors = 2, .address_space = 16 * kMiB};
   return Guarded(kHeaderNeeds, [&] {
     const VImage header = LoadSequential(path, 1);
     if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {

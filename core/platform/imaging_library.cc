@@ -40,7 +40,6 @@ Footprint holding_when_started;
 // To whole MiB: the pages a process touches on the same road vary by a few
 // from run to run.
 Footprint RoundedUp(const Footprint& bytes) {
-  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
   const auto up = [](std::int64_t value) { return (value + kMiB - 1) / kMiB * kMiB; };
   return {up(bytes.address_space), up(bytes.memory)};
 }

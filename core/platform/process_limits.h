@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/platform/render_footprint.h"
+
 namespace album {
 
 // What "no limit" reads as: in a count of threads or descriptors, and in
@@ -71,6 +73,6 @@ void FitThreadStacksToAddressSpace();
 // The stack a thread takes under an address-space limit: the image
 // library's own minimum, where the default (`ulimit -s`, 8 MiB) would
 // spend the limit on stacks no thread touches.
-inline constexpr std::int64_t kLimitedThreadStack = std::int64_t{2} << 20;
+inline constexpr std::int64_t kLimitedThreadStack = 2 * kMiB;
 
 }  // namespace album

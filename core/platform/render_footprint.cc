@@ -7,9 +7,6 @@
 namespace album {
 namespace {
 
-constexpr std::int64_t kKiB = std::int64_t{1} << 10;
-constexpr std::int64_t kMiB = std::int64_t{1} << 20;
-
 // The library's operations and the coders' state, and the heap's slack
 // around them, whatever the picture.
 constexpr std::int64_t kFixedBytes = 4 * kMiB;

@@ -158,21 +158,19 @@ std::vector<TestPhoto> EightCameraPhotos(const std::string& /*folder*/) {
   return CorpusCollection(std::vector<std::string>(8, "42_IndexError.jpg"));
 }
 
-constexpr long kMiBytes = 1L << 20;
-
 // A run on one processor holds about 42 MiB for the camera photos, 64 MiB
 // for a HEIC and 120 MiB for the AVIF: 64 MiB killed every processor taking
 // the camera photos side by side, and the kernel killed a run at the second
 // HEIC in groups too small for one.
 const RenderLimitCase kMemoryGroupCases[] = {
-    {"camera photos in 64 MiB", "stripalbum", EightCameraPhotos, 64 * kMiBytes, 0},
-    {"HEIC photos in 48 MiB", "stripalbum", FourHeicPhotos, 48 * kMiBytes, kAlbumNotWritten},
-    {"HEIC photos in 64 MiB", "stripalbum", FourHeicPhotos, 64 * kMiBytes, kAlbumNotWritten},
-    {"HEIC photos in 160 MiB", "stripalbum", FourHeicPhotos, 160 * kMiBytes, 0},
-    {"turned photo in 40 MiB", "soloalbum", TurnedPhoto, 40 * kMiBytes, kAlbumNotWritten},
-    {"turned photo in 112 MiB", "soloalbum", TurnedPhoto, 112 * kMiBytes, 0},
-    {"HEIF photos in 96 MiB", "stripalbum", HeifPhotos, 96 * kMiBytes, kAlbumNotWritten},
-    {"HEIF photos in 192 MiB", "stripalbum", HeifPhotos, 192 * kMiBytes, 0},
+    {"camera photos in 64 MiB", "stripalbum", EightCameraPhotos, 64 * kMiB, 0},
+    {"HEIC photos in 48 MiB", "stripalbum", FourHeicPhotos, 48 * kMiB, kAlbumNotWritten},
+    {"HEIC photos in 64 MiB", "stripalbum", FourHeicPhotos, 64 * kMiB, kAlbumNotWritten},
+    {"HEIC photos in 160 MiB", "stripalbum", FourHeicPhotos, 160 * kMiB, 0},
+    {"turned photo in 40 MiB", "soloalbum", TurnedPhoto, 40 * kMiB, kAlbumNotWritten},
+    {"turned photo in 112 MiB", "soloalbum", TurnedPhoto, 112 * kMiB, 0},
+    {"HEIF photos in 96 MiB", "stripalbum", HeifPhotos, 96 * kMiB, kAlbumNotWritten},
+    {"HEIF photos in 192 MiB", "stripalbum", HeifPhotos, 192 * kMiB, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Limited, MemoryGroupLimitTest, testing::ValuesIn(kMemoryGroupCases),
@@ -190,7 +188,7 @@ TEST(SharedMemoryGroupTest, TwoRunsInOneGroupTakeTurnsAndBothWriteTheirAlbums) {
   const AlbumRun whole("stripalbum");
   fs::copy(sources.path(), whole.ImagesFolder(), fs::copy_options::recursive);
   ASSERT_EQ(testing::PrintToString(whole.RunWithin(config, {})), "exit 0");
-  const MemoryGroup group(160 * kMiBytes);
+  const MemoryGroup group(160 * kMiB);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
   const AlbumRun first("stripalbum");
   const AlbumRun second("sidealbum");

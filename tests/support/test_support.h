@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-namespace album::test {
+// kMiB, for the sizes of limits, groups and mappings.
+#include "core/platform/render_footprint.h"
 
-// A mebibyte, for the sizes of limits, groups and mappings.
-inline constexpr long kMiB = 1L << 20;
+namespace album::test {
 
 // The shell the tests run commands with.
 inline constexpr char kShell[] = "/bin/sh";

@@ -27,8 +27,6 @@
 namespace album {
 namespace {
 
-using test::kMiB;
-
 // What the C library and the kernel map or unmap on their own between two
 // readings of the address space: a page of the heap, a stream's buffer. How
 // much depends on the build and on where the binary's layout puts the heap.
