@@ -31,12 +31,11 @@ std::int64_t TakenBeyond(std::int64_t taken, std::int64_t tolerated) {
 RenderRoom::Gauge RenderRoom::SystemGauge() {
   Gauge gauge{.capacity =
                   [] {
-                    const std::int64_t addressSpace = AddressSpaceHeadroom();
+                    // Address space is no one else's: the limit itself.
                     const std::int64_t memory = MemoryGroupHeadroom();
-                    return Footprint{
-                        addressSpace >= kUnlimitedBytes ? kUnlimitedBytes
-                                                        : addressSpace + MappedAddressSpace(),
-                        memory >= kUnlimitedBytes ? kUnlimitedBytes : memory + OwnMemoryBytes()};
+                    return Footprint{AddressSpaceLimit(), memory >= kUnlimitedBytes
+                                                              ? kUnlimitedBytes
+                                                              : memory + OwnMemoryBytes()};
                   },
               .holding = HoldingWhenImagingStarted,
               .take_turn = {},

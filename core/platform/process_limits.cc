@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +25,18 @@ std::string_view StatusField(std::string_view status, std::string_view key) {
   return Field(status, key, ':');
 }
 
-// A size in this process's status file ("VmSize:  1234 kB"), in bytes.
-std::optional<long long> StatusBytes(std::string_view key) {
+// The sum of sizes in this process's status file ("VmSize:  1234 kB"), in
+// bytes, read at one moment; none when one of them cannot be read.
+std::optional<long long> StatusBytes(std::initializer_list<std::string_view> keys) {
   std::string status;
   if (!ReadWholeFile("/proc/self/status", status)) return std::nullopt;
-  const auto kibibytes = LeadingNumber(StatusField(status, key));
-  if (!kibibytes) return std::nullopt;
-  return *kibibytes * 1024;
+  long long bytes = 0;
+  for (const std::string_view key : keys) {
+    const auto kibibytes = LeadingNumber(StatusField(status, key));
+    if (!kibibytes) return std::nullopt;
+    bytes += *kibibytes * 1024;
+  }
+  return bytes;
 }
 
 // What RLIMIT_NPROC needs of a task: whose it is and how many threads it runs.
@@ -257,19 +263,23 @@ int DescriptorHeadroom() {
   return static_cast<int>(Headroom(static_cast<long long>(limit.rlim_cur), open));
 }
 
-bool AddressSpaceLimited() {
+std::int64_t AddressSpaceLimit() {
   rlimit limit{};
-  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimitedBytes;
+  return std::min<std::int64_t>(static_cast<std::int64_t>(limit.rlim_cur), kUnlimitedBytes);
+}
+
+bool AddressSpaceLimited() {
+  return AddressSpaceLimit() < kUnlimitedBytes;
 }
 
 std::int64_t AddressSpaceHeadroom() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnlimitedBytes;
-  const std::optional<long long> mapped = StatusBytes("VmSize");
+  const std::int64_t limit = AddressSpaceLimit();
+  if (limit >= kUnlimitedBytes) return kUnlimitedBytes;
+  const std::optional<long long> mapped = StatusBytes({"VmSize"});
   // What is mapped cannot be told: nothing is taken to be left.
   if (!mapped) return 0;
-  return std::clamp<long long>(static_cast<long long>(limit.rlim_cur) - *mapped, 0,
-                               kUnlimitedBytes);
+  return std::clamp<long long>(limit - *mapped, 0, kUnlimitedBytes);
 }
 
 std::int64_t MemoryGroupHeadroom() {
@@ -281,11 +291,11 @@ std::string TightestMemoryGroupFolder() {
 }
 
 std::int64_t MappedAddressSpace() {
-  return StatusBytes("VmSize").value_or(0);
+  return StatusBytes({"VmSize"}).value_or(0);
 }
 
 std::int64_t OwnMemoryBytes() {
-  return StatusBytes("RssAnon").value_or(0) + StatusBytes("VmPTE").value_or(0);
+  return StatusBytes({"RssAnon", "VmPTE"}).value_or(0);
 }
 
 namespace {

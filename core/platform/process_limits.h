@@ -27,6 +27,10 @@ int ThreadHeadroom();
 // nothing limits them.
 int DescriptorHeadroom();
 
+// The bytes of address space RLIMIT_AS (`ulimit -v`) holds this process
+// to; kUnlimitedBytes when it holds it to none.
+std::int64_t AddressSpaceLimit();
+
 // Whether RLIMIT_AS (`ulimit -v`) holds this process to a size.
 bool AddressSpaceLimited();
 
