@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "core/platform/render_footprint.h"
+#include "core/platform/byte_units.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <atomic>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/platform/render_footprint.h"
+#include "core/platform/byte_units.h"
 
 namespace album {
 
@@ -15,8 +15,6 @@ namespace album {
 // bytes.
 inline constexpr int kUnlimitedCount = 1 << 30;
 inline constexpr std::int64_t kUnlimitedBytes = std::int64_t{1} << 60;
-
-// The former name of kUnlimitedCount, for code not yet moved to it.
 
 // Threads this process may still start, 0 or more; kUnlimitedCount when
 // nothing limits them. The user's threads in other processes are counted
