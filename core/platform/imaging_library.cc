@@ -49,7 +49,7 @@ Footprint RoundedUp(const Footprint& bytes) {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
-    SetUpAllocator(AddressSpaceLimited() || MemoryGroupHeadroom() < kUnlimitedBytes);
+    SetUpAllocator();
     FitThreadStacksToAddressSpace();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
