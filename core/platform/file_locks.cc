@@ -57,18 +57,4 @@ std::shared_ptr<const UniqueFd> FolderLock::OpenFolder() const {
   return std::make_shared<const UniqueFd>(std::move(named));
 }
 
-FolderTurn::FolderTurn(const std::string& folder)
-    : folder_(folder.empty() ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-bool FolderTurn::TryTake() {
-  if (!folder_) return true;
-  if (!held_) held_ = TryLockExclusively(folder_.get());
-  return held_;
-}
-
-void FolderTurn::Give() {
-  if (folder_ && held_) flock(folder_.get(), LOCK_UN);
-  held_ = false;
-}
-
 }  // namespace album

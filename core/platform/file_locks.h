@@ -36,23 +36,4 @@ class FolderLock {
   UniqueFd folder_;
 };
 
-// Turns taken one process at a time among the processes that open the same
-// folder for them (whatever PID namespace they run in): a lock on the
-// folder, tried and never awaited, held until given back or until the
-// process ends.
-class FolderTurn {
- public:
-  // With no folder (""), or one that cannot be opened, every turn is had at
-  // once: there is no one to share it with.
-  explicit FolderTurn(const std::string& folder);
-
-  // Whether this process holds the turn now; takes it if no one else does.
-  bool TryTake();
-  void Give();
-
- private:
-  UniqueFd folder_;
-  bool held_ = false;
-};
-
 }  // namespace album
