@@ -78,6 +78,14 @@ long ResidentBytes(pid_t pid) {
   return 0;
 }
 
+// The name of the program a process runs.
+std::string ProgramOf(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 // A run in `group` of the large turned photo, stopped (SIGSTOP) while its
 // render holds the picture, and let go on when the object goes.
 class StoppedRun {
@@ -85,10 +93,18 @@ class StoppedRun {
   StoppedRun(const MemoryGroup& group, const ChildLimits& limits) : run_("stripalbum") {
     const TestConfig config = FramedCollection({LargeTurnedPhoto(run_.ImagesFolder(), "a.jpg")});
     thread_ = std::jthread([this, config, limits] { end_ = run_.RunWithin(config, limits); });
+    // Stopped while its render holds the picture: its program runs (a child
+    // about to start it shares the test's pages), and the thumbnail, its
+    // render's last file, is not there yet.
+    const std::string thumbnail = run_.AlbumPath("thumbs/0.jpg");
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (pid_ == 0 && Clock::now() < deadline) {
       for (const pid_t pid : ProcessesOf(group)) {
-        if (ResidentBytes(pid) > (60L << 20) && kill(pid, SIGSTOP) == 0) pid_ = pid;
+        if (ProgramOf(pid) == "stripalbum" && ResidentBytes(pid) > (60L << 20) &&
+            !fs::exists(thumbnail) && kill(pid, SIGSTOP) == 0) {
+          pid_ = pid;
+          in_render_ = !fs::exists(thumbnail);
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -99,13 +115,15 @@ class StoppedRun {
     EXPECT_EQ(testing::PrintToString(end_), "exit 0") << "the stopped run, let go on";
   }
 
-  bool stopped() const { return pid_ != 0; }
+  // Whether it was stopped while its render went on.
+  bool stopped_in_render() const { return pid_ != 0 && in_render_; }
 
  private:
   AlbumRun run_;
   std::jthread thread_;
   ChildEnd end_;
   pid_t pid_ = 0;
+  bool in_render_ = false;
 };
 
 struct StoppedCase {
@@ -129,7 +147,7 @@ TEST_P(StoppedRunTest, HoldsAnotherRunBackForSecondsOnly) {
   ChildLimits limits;
   limits.memory_group = &group;
   const StoppedRun stopped(group, limits);
-  ASSERT_TRUE(stopped.stopped()) << "the first run was never seen rendering";
+  ASSERT_TRUE(stopped.stopped_in_render()) << "the first run was not stopped while it rendered";
 
   const AlbumRun other("sidealbum");
   const TestConfig config = FramedCollection(GetParam().photos(other.ImagesFolder()));
