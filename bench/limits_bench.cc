@@ -79,11 +79,8 @@ void SaveJpeg(VImage image, const std::string& path, bool progressive, bool turn
 }
 
 void SaveHeif(const VImage& image, const std::string& path, VipsForeignHeifCompression codec) {
-  image.heifsave(path.c_str(), VImage::option()
-                                   ->set("compression", codec)
-                                   ->set("Q", 60)
-                                   ->set("effort", 0)
-                                   ->set("format", "heif"));
+  image.heifsave(path.c_str(),
+                 VImage::option()->set("compression", codec)->set("Q", 60)->set("effort", 0));
 }
 
 struct Album {

@@ -20,6 +20,7 @@
 
 #include "tests/support/album_run.h"
 #include "tests/support/limited_runs.h"
+#include "tests/support/machine_rights.h"
 #include "tests/support/memory_group.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
@@ -268,6 +269,62 @@ const HolderCase kHolderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SharedLimit, ForeignHolderTest, testing::ValuesIn(kHolderCases),
                          ByCaseName);
+
+// A group whose folder the runs' user may enter but not list is met in as
+// any other: two runs started together in it take what it holds in turn,
+// and neither is killed.
+TEST(GroupFolderModeTest, AFolderThatCannotBeListedIsSharedAsAnyOther) {
+  if (!WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
+  const MemoryGroup group(kGroupBytes);
+  if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
+  ASSERT_EQ(chmod(group.path().c_str(), 0711), 0);
+  const TempDir sources;
+  const TestConfig config = FramedCollection({LargeTurnedPhoto(sources.path(), "a.jpg")});
+  LimitedRuns runs("stripalbum", sources.path(), config);
+  const unsigned user = UnusedUserId();
+  const std::string unreachable = runs.WhyUserCannotWorkHere(user);
+  if (!unreachable.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(unreachable);
+  ChildLimits limits;
+  limits.memory_group = &group;
+  limits.user = user;
+
+  ChildEnd first;
+  ChildEnd second;
+  {
+    const std::jthread together([&] { second = runs.one().RunWithin(config, limits); });
+    first = runs.all().RunWithin(config, limits);
+  }
+  EXPECT_EQ(testing::PrintToString(first), "exit 0");
+  EXPECT_EQ(testing::PrintToString(second), "exit 0");
+  EXPECT_EQ(group.OomKills(), 0);
+}
+
+// A group whose limit the runs' user may not read leaves a run no room it
+// can tell: it renders one photo at a time, as on one processor, and so
+// ends as a run on one processor does, where two renders side by side
+// would pass the limit.
+TEST(GroupFolderModeTest, ALimitThatCannotBeReadIsRenderedAsOnOneProcessor) {
+  if (!WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
+  const MemoryGroup group(kGroupBytes);
+  if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
+  ASSERT_EQ(chmod(group.path().c_str(), 0700), 0);
+  const TempDir sources;
+  const TestConfig config = FramedCollection({LargeTurnedPhoto(sources.path(), "a.jpg"),
+                                              LargeTurnedPhoto(sources.path(), "b.jpg"),
+                                              LargeTurnedPhoto(sources.path(), "c.jpg")});
+  LimitedRuns runs("stripalbum", sources.path(), config);
+  const unsigned user = UnusedUserId();
+  const std::string unreachable = runs.WhyUserCannotWorkHere(user);
+  if (!unreachable.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(unreachable);
+  ChildLimits limits;
+  limits.memory_group = &group;
+  limits.user = user;
+  runs.Run(limits);
+
+  runs.ExpectOneProcessorEndsWith(0);
+  runs.ExpectAllAsOne();
+  EXPECT_EQ(group.OomKills(), 0);
+}
 
 #endif  // __SANITIZE_ADDRESS__
 
