@@ -10,8 +10,9 @@
 // of 2 GiB of its own (where this process may make one), in rotating order
 // each round. Printed: the medians of wall clock and processor time, and
 // their ratios to the run without a limit on every processor.
-//   build/bench/limits_bench [ROUNDS]   (3 by default; photos are made once,
-//   into bench-photos beside the programs' folder)
+//   build/bench/limits_bench [ROUNDS [PROGRAMS]]   (3 rounds by default;
+//   PROGRAMS: the folder of another build's programs, to compare builds;
+//   photos are made once, into bench-photos beside this build's programs)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -188,13 +189,13 @@ struct Figures {
   int exit_code = -1;
 };
 
-Figures RunAlbum(const Album& album, const Condition& condition) {
+Figures RunAlbum(const Album& album, const Condition& condition, const std::string& programs) {
   const fs::path folder = ScratchFolder() / "run";
   fs::remove_all(folder);
   fs::create_directories(folder / "album");
   const std::string config = folder / "config.xml";
   std::ofstream(config) << ConfigurationXml(album.photos);
-  const std::string program = std::string(ALBUM_BIN_DIR) + "/stripalbum";
+  const std::string program = programs + "/stripalbum";
   const std::string output = folder / "album/album.xml";
   std::optional<OneProcessorScope> one;
   if (condition.one_processor) one.emplace();
@@ -231,6 +232,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   using namespace album::bench;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string programs = argc > 2 ? argv[2] : ALBUM_BIN_DIR;
   const std::vector<Album> albums = Albums();
   const MemoryGroup group(2LL << 30);
   std::vector<Condition> conditions = {{"no limit", false, std::nullopt, nullptr},
@@ -241,7 +243,8 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "limits_bench: no memory group could be made; that column is left out\n");
   }
-  std::printf("%d processors, %d rounds, medians\n", album::UsableProcessorCount(), rounds);
+  std::printf("%s: %d processors, %d rounds, medians\n", programs.c_str(),
+              album::UsableProcessorCount(), rounds);
   std::printf("%-24s %-16s %8s %8s %9s %9s\n", "album", "run", "wall s", "cpu s", "wall ratio",
               "cpu ratio");
   for (const Album& album : albums) {
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
       // Rotated, so that a change in the machine's load tilts no ratio.
       for (std::size_t k = 0; k < conditions.size(); ++k) {
         const Condition& condition = conditions[(k + round) % conditions.size()];
-        const Figures figures = RunAlbum(album, condition);
+        const Figures figures = RunAlbum(album, condition, programs);
         if (figures.exit_code != 0) {
           std::fprintf(stderr, "limits_bench: %s, %s ended with %d\n", album.name.c_str(),
                        condition.name.c_str(), figures.exit_code);

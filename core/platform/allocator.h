@@ -25,9 +25,10 @@ std::int64_t KeepFreedMemoryWithin(std::int64_t room);
 // zeroes anyway, and large blocks are fresh pages from the system, zero
 // already). Not filled: the small blocks (up to about 1 KiB) that a
 // thread's own cache hands back, and the part by which realloc grows a
-// block in place. A decoder that hides a damaged part of a picture by
-// leaving pixels unwritten then shows black there, never what an earlier
-// photo left in reused memory. The sanitized build's allocator, which
+// block in place. A decoder that leaves a damaged part of a picture
+// unwritten then shows black there, never what an earlier photo left in
+// reused memory. Every thread's allocations pay for it while one lives, so
+// it is kept to the rare work that needs it. The sanitized build's allocator, which
 // ignores those settings, zeroes through its own hook instead. An
 // allocator preloaded in place of the C library's keeps its own ways.
 class ZeroedAllocations {

@@ -19,7 +19,6 @@
 #include <utility>
 #include <vips/vips8>
 
-#include "core/platform/allocator.h"
 #include "core/platform/files.h"
 #include "core/platform/imaging_guard.h"
 #include "core/platform/imaging_library.h"
@@ -695,15 +694,11 @@ std::array<VipsPel, 3> RgbBytes(std::uint32_t color) {
 
 // One decode of a source, with what its decoder needs around it: the
 // threads that some decoders start of their own (one that cannot start a
-// thread aborts the process or waits for ever), counted before they start,
-// and, for the decoders that leave a damaged part of a picture unwritten,
-// memory that holds nothing of an earlier photo.
+// thread aborts the process or waits for ever), counted before they start.
 class SourceDecode {
  public:
   explicit SourceDecode(const SourceImage& source)
-      : source_(source), gate_(source.decoder_threads()) {
-    if (gate_.threads > 0) zeroed_.emplace();
-  }
+      : source_(source), gate_(source.decoder_threads()) {}
   SourceDecode(const SourceDecode&) = delete;
   SourceDecode& operator=(const SourceDecode&) = delete;
 
@@ -734,7 +729,6 @@ class SourceDecode {
  private:
   const SourceImage& source_;
   DecoderGate gate_;
-  std::optional<ZeroedAllocations> zeroed_;
 };
 
 int SourceImage::decoder_threads() const {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/platform/allocator.h"
+#include "core/platform/hevc_decoder.h"
 #include "core/platform/process_limits.h"
 
 namespace album {
@@ -52,6 +53,7 @@ void StartImagingLibrary() {
     SetUpAllocator();
     FitThreadStacksToAddressSpace();
     SilenceMessages();
+    UseZeroedHevcDecoder();
     if (VIPS_INIT("album") != 0) return;
     // A run renders each file once; a cache of finished operations would
     // only hold memory and open files.
