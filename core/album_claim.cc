@@ -9,7 +9,10 @@ namespace album {
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos) {
   // Taken first: another run's files are seen whole, never half written.
+  // A folder that cannot be held is not written at all: a run into it
+  // could mix its album with another's.
   FolderLock lock(paths.root_path());
+  if (!lock.held()) return std::nullopt;
   AlbumPaths held = paths.InOpenRoot(lock.OpenFolder());
   AlbumFiles files(held, shape);
   if (files.ReplacesAPhotoSource(photos)) return std::nullopt;
