@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,10 +91,12 @@ PausedRun::PausedRun(const std::string& program, const std::vector<std::string>&
   int notify[2];
   int resume[2];
   if (pipe2(notify, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-  if (pipe2(resume, O_CLOEXEC) != 0) {
+  // A socket: the byte that lets a run go on may find it ended by then,
+  // which a pipe would answer with SIGPIPE.
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, resume) != 0) {
     close(notify[0]);
     close(notify[1]);
-    throw std::runtime_error("no pipe");
+    throw std::runtime_error("no socket pair");
   }
   pid_ = fork();
   if (pid_ == 0) Execute(argv.data(), envp.data(), notify[1], resume[0], ignored);
@@ -127,7 +130,7 @@ void PausedRun::Signal(int signal) const {
 
 void PausedRun::Resume() {
   const char byte = 'r';
-  (void)write(resume_, &byte, 1);
+  (void)send(resume_, &byte, 1, MSG_NOSIGNAL);
 }
 
 ChildEnd PausedRun::Wait() {

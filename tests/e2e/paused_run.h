@@ -48,7 +48,7 @@ class PausedRun {
  private:
   pid_t pid_ = -1;
   int paused_ = -1;  // read end: a byte once it stops
-  int resume_ = -1;  // write end: a byte lets it go on
+  int resume_ = -1;  // our end: a byte lets it go on
   std::optional<ChildEnd> end_;
 };
 

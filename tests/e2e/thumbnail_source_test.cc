@@ -127,14 +127,16 @@ const std::vector<Refusal>& Refusals() {
   static const std::vector<Refusal> kRefusals = [] {
     ChildLimits fileSize;
     fileSize.file_size = kLaterMainImageAtLeast / 2;
+    // One processor: a main image fills the disk up until it is refused,
+    // and a file written beside it then would be refused too, by chance.
+    ChildLimits oneProcessor;
+    oneProcessor.one_processor = true;
     ChildLimits otherUser;
     otherUser.user = UnusedUserId();
     return std::vector<Refusal>{
         {"main images past the file size limit", fileSize, false,
          [](const TwoFolders&) { return std::string(); }, 4},
-        {"main images on a full disk",
-         {},
-         true,
+        {"main images on a full disk", oneProcessor, true,
          [](const TwoFolders& folders) {
            // Room for thumbnails and pages, none for a main image.
            LeaveFree(folders.over().AlbumPath(""), kLaterMainImageAtLeast / 2);
