@@ -15,6 +15,7 @@ std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& 
   if (!lock.held()) return std::nullopt;
   AlbumPaths held = paths.InOpenRoot(lock.OpenFolder());
   AlbumFiles files(held, shape);
+  files.NamePhotos(photos);
   if (files.ReplacesAPhotoSource(photos)) return std::nullopt;
   return AlbumClaim(std::move(lock), std::move(held), std::move(files));
 }

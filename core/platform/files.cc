@@ -101,10 +101,12 @@ UniqueFd CreateTemporaryBeside(const FileAt& file, std::string& name) {
 
 // Removes the regular file `name` of `folderFd` if its lock can be had now:
 // no writer holds it. Only a plain file can be ours: a folder, a link or a
-// device of that name stays, and nothing is opened that is not plain.
-void RemoveUnheldFile(int folderFd, const std::string& name) {
+// device of that name stays, and nothing is opened that is not plain; nor
+// is a file of `kept`.
+void RemoveUnheldFile(int folderFd, const std::string& name, const std::set<FileIdentity>& kept) {
   struct stat seen {};
-  if (fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) {
+  if (fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) ||
+      kept.contains(IdentityOf(seen))) {
     return;
   }
   const UniqueFd fd(
@@ -276,7 +278,8 @@ WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(
   return WriteStatus::kWritten;
 }
 
-void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets) {
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets,
+                               const std::set<FileIdentity>& kept) {
   const FolderListing listing = OpenListing(folder.FromSameFolder(FolderToOpen(folder.name())));
   if (!listing) return;
   std::vector<std::string> stale;
@@ -285,7 +288,7 @@ void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets) {
     if (target && targets.contains(folder.Below(*target).name())) stale.emplace_back(entry->d_name);
   }
   const int folderFd = dirfd(listing.get());
-  for (const std::string& name : stale) RemoveUnheldFile(folderFd, name);
+  for (const std::string& name : stale) RemoveUnheldFile(folderFd, name, kept);
 }
 
 }  // namespace album

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/platform/file_at.h"
+#include "core/platform/file_identity.h"
 #include "core/platform/write_status.h"
 
 namespace album {
@@ -79,7 +80,9 @@ using PathSet = std::set<std::string, std::less<>>;
 // holds: those of a run killed while it wrote. A writer holds a lock on its
 // temporary file until it is renamed or gone, and a file is removed only
 // while the cleaner holds that lock, so a live writer's file stays whatever
-// process or PID namespace it runs in. Every other name stays.
-void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets);
+// process or PID namespace it runs in. Every other name stays, and so does
+// every file of `kept` (the photos a run names), whatever its name.
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets,
+                               const std::set<FileIdentity>& kept = {});
 
 }  // namespace album
