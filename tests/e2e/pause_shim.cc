@@ -100,16 +100,6 @@ int open(const char* path, int flags, ...) {
   return next(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  PauseIfAt("open", path);
-  static const auto next = Next<OpenFunction>("open64");
-  return next(path, flags, mode);
-}
-
 int openat(int folder, const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
@@ -117,16 +107,6 @@ int openat(int folder, const char* path, int flags, ...) {
   va_end(arguments);
   PauseIfAt("openat", path);
   static const auto next = Next<OpenAtFunction>("openat");
-  return next(folder, path, flags, mode);
-}
-
-int openat64(int folder, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  PauseIfAt("openat", path);
-  static const auto next = Next<OpenAtFunction>("openat64");
   return next(folder, path, flags, mode);
 }
 
