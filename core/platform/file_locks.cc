@@ -22,14 +22,14 @@ bool StillNamesFolder(const std::string& path, int fd) {
 // The folder at `path`, open and locked once no one else holds it. The
 // folder may be renamed and another made in its place while the lock is
 // awaited: the lock then is that of a folder the run no longer writes into,
-// so it is let go and the folder the path names now is awaited. Not locked
-// when it cannot be opened or the file system refuses locks.
+// so it is let go and the folder the path names now is awaited. None when
+// it cannot be opened or the file system refuses locks.
 UniqueFd LockFolderNamed(const std::string& path) {
   for (;;) {
     UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder || !LockExclusively(folder.get()) || StillNamesFolder(path, folder.get())) {
-      return folder;
-    }
+    if (!folder) return folder;
+    if (!LockExclusively(folder.get())) return UniqueFd(-1);
+    if (StillNamesFolder(path, folder.get())) return folder;
   }
 }
 

@@ -22,14 +22,19 @@ class FolderLock {
   // Waits until no other holder has `folder` ("" is "/"), then holds it:
   // the folder that the path names once the lock is had, so a folder
   // renamed meanwhile is let go and the one made in its place awaited. A
-  // folder that cannot be opened, or a file system that refuses locks, gives
-  // no lock: the caller goes on without one.
+  // folder that cannot be opened for reading (missing, not a folder, mode
+  // 0333 or 0311, another user's), or whose file system refuses locks, is
+  // not held: a lock (flock) needs an open file, and a folder opens only
+  // for reading.
   explicit FolderLock(const std::string& folder);
 
-  // The folder this object holds (or opened where locks are refused), open
-  // anew to name files from (FileAt): a rename of the folder takes them
-  // with it. Its own descriptor does not keep the lock, so names made from
-  // it may outlive this object. Null when the folder could not be opened.
+  // Whether the folder is held.
+  bool held() const { return static_cast<bool>(folder_); }
+
+  // The folder this object holds, open anew to name files from (FileAt): a
+  // rename of the folder takes them with it. Its own descriptor does not
+  // keep the lock, so names made from it may outlive this object. Null when
+  // the folder is not held or could not be opened again.
   std::shared_ptr<const UniqueFd> OpenFolder() const;
 
  private:

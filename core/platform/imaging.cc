@@ -137,17 +137,22 @@ WriteStatus EncodeJpeg(const VImage& image, int quality, JpegSink& sink) {
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 // The encoder writes straight into the new file: a buffer of the whole
 // JPEG would cost a copy and a growing allocation for every photo.
-void WriteJpeg(const VImage& image, const FileAt& path, int quality,
-               OnRefusal onRefusal = OnRefusal::kStop) {
+// The file written: `path` pinned to it.
+FileAt WriteJpeg(const VImage& image, const FileAt& path, int quality,
+                 OnRefusal onRefusal = OnRefusal::kStop) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
   bool encoded = false;
-  const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
-    JpegSink sink{fd, onRefusal};
-    encoded = true;
-    return EncodeJpeg(image, quality, sink);
-  });
-  if (written == WriteStatus::kWritten) return;
+  FileAt replaced;
+  const WriteStatus written = ReplaceFileWith(
+      path,
+      [&](int fd) {
+        JpegSink sink{fd, onRefusal};
+        encoded = true;
+        return EncodeJpeg(image, quality, sink);
+      },
+      &replaced);
+  if (written == WriteStatus::kWritten) return replaced;
   if (!encoded && onRefusal == OnRefusal::kFinishPicture) {
     // No file could be made for it: the picture is drawn to its end all
     // the same, its bytes dropped.
@@ -171,6 +176,9 @@ UniqueFd OpenSourceFile(const FileAt& path) {
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw ImagingError("not a readable image file: " + path.name());
+  }
+  if (!path.OpensPinnedFile(fd.get())) {
+    throw ImagingError("another file stands at " + path.name() + " since it was written");
   }
   return fd;
 }
@@ -774,26 +782,31 @@ void WithDecode(const SourceImage& source, Write&& write) {
 
 }  // namespace
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality) {
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality) {
   CheckSize(drawing.width, drawing.height);
+  FileAt written;
   WithDecode(source, [&](SourceDecode& decode) {
     VImage picture = decode.Draw(drawing);
     if (drawing.ring) picture = WithRing(picture, drawing.background);
-    WriteJpeg(picture, path, quality);
+    written = WriteJpeg(picture, path, quality);
   });
+  return written;
 }
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality, ShrunkPicture& sample, SamplePoint point) {
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality, ShrunkPicture& sample, SamplePoint point) {
   CheckSize(drawing.width, drawing.height);
   const SampleTap tap{.sample = &sample,
                       .point = point,
                       .ring = drawing.ring,
                       .ringColor = RgbBytes(drawing.background)};
+  FileAt written;
   WithDecode(source, [&](SourceDecode& decode) {
-    WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality, OnRefusal::kFinishPicture);
+    written =
+        WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality, OnRefusal::kFinishPicture);
   });
+  return written;
 }
 
 void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing, const FileAt& path,
