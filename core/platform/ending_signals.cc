@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "core/platform/disk_changes.h"
+#include "core/platform/file_locks.h"
 
 namespace album {
 namespace {
@@ -68,11 +69,14 @@ sigset_t SignalsToTake() {
   _exit(128 + signal);
 }
 
+// While it waits, the watcher beats for the run: a run waiting for the
+// album folder this one holds sees it go on (file_locks.h).
+constexpr int kBeatMilliseconds = 1000;
+
 void* Watch(void* /*unused*/) {
   const int fd = TheTaken().fd;
   pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
-  while (poll(&waiting, 1, -1) != 1) {
-  }
+  while (poll(&waiting, 1, kBeatMilliseconds) != 1) TouchHeldFolder();
   // Undone before the signal is taken off the queue: a change made
   // meanwhile sees it waiting (EndingSignalCame).
   UndoForInterruption();

@@ -8,6 +8,8 @@
 // number). The signals of a fault in the process itself (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) keep their action, as does
 // SIGXFSZ, which the file size limit makes ignored (file_size_limit.h).
+// While none comes, the thread that waits for them beats for the run every
+// second: it touches the album folder the run holds (TouchHeldFolder).
 #pragma once
 
 namespace album {

@@ -20,6 +20,7 @@
 
 #include "tests/support/album_run.h"
 #include "tests/support/limited_runs.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/machine_rights.h"
 #include "tests/support/memory_group.h"
 #include "tests/support/test_support.h"
@@ -173,57 +174,10 @@ std::string LedgerOf(const MemoryGroup& group) {
          std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino);
 }
 
-// A process that holds a lock as `hold` takes it on `path`, until the object
-// goes; as another user where `user` is set.
-class LockHolder {
- public:
-  LockHolder(const std::string& path, void (*hold)(int fd), std::optional<uid_t> user) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(1);
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd >= 0) hold(fd);
-      const char held = fd >= 0 ? 'y' : 'n';
-      (void)!write(ready[1], &held, 1);
-      pause();
-      _exit(0);
-    }
-    close(ready[1]);
-    char held = 'n';
-    held_ = read(ready[0], &held, 1) == 1 && held == 'y';
-    close(ready[0]);
-  }
-  ~LockHolder() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-
-  bool held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
-
-void WholeFileLock(int fd) {
-  flock(fd, LOCK_EX);
-}
-
-void LedgerHeaderLock(int fd) {
-  struct flock range {};
-  range.l_type = F_RDLCK;
-  range.l_whence = SEEK_SET;
-  range.l_len = 1;
-  fcntl(fd, F_OFD_SETLK, &range);
-}
-
 struct HolderCase {
   const char* name;
   bool ledger;  // the ledger's file, or the group's folder
-  void (*hold)(int fd);
+  LockHolder::Kind kind;
   bool other_user;
 };
 
@@ -243,9 +197,9 @@ TEST_P(ForeignHolderTest, HoldsARunBackForSecondsOnly) {
   if (c.ledger) {
     ASSERT_TRUE(fs::exists(path)) << path;
   }
-  constexpr uid_t kNobody = 65534;
-  const LockHolder holder(path, c.hold,
-                          c.other_user ? std::optional<uid_t>(kNobody) : std::nullopt);
+  if (c.other_user && !WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
+  const LockHolder holder(path, c.kind,
+                          c.other_user ? std::optional<uid_t>(UnusedUserId()) : std::nullopt);
   if (c.other_user && c.ledger) {
     EXPECT_FALSE(holder.held()) << "another user opened the ledger";
   } else if (!holder.held()) {
@@ -260,11 +214,11 @@ TEST_P(ForeignHolderTest, HoldsARunBackForSecondsOnly) {
 }
 
 const HolderCase kHolderCases[] = {
-    {"a lock on the ledger", true, LedgerHeaderLock, false},
-    {"a whole-file lock on the ledger", true, WholeFileLock, false},
-    {"the group's folder locked", false, WholeFileLock, false},
-    {"the group's folder locked by another user", false, WholeFileLock, true},
-    {"the ledger opened by another user", true, LedgerHeaderLock, true},
+    {"a lock on the ledger", true, LockHolder::Kind::kFirstByte, false},
+    {"a whole-file lock on the ledger", true, LockHolder::Kind::kWholeFile, false},
+    {"the group's folder locked", false, LockHolder::Kind::kWholeFile, false},
+    {"the group's folder locked by another user", false, LockHolder::Kind::kWholeFile, true},
+    {"the ledger opened by another user", true, LockHolder::Kind::kFirstByte, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(SharedLimit, ForeignHolderTest, testing::ValuesIn(kHolderCases),
