@@ -49,6 +49,10 @@ constexpr Footprint kKeptBack{.address_space = 32 * kMiB, .memory = 8 * kMiB};
 // What an idle worker keeps of the memory it rendered with: what its stack
 // and the library's caches for its threads touched.
 constexpr std::int64_t kWorkerMemory = 4 * kMiB;
+// The memory a control group leaves moves by a few pages from one run to
+// the next (the kernel's own, the page cache it counts): read in whole
+// steps, a photo near the edge is made or not alike in nearly every run.
+constexpr std::int64_t kMemoryStep = 4 * kMiB;
 // How far the kernel's own pages for the process may grow as it works (its
 // threads' stacks, the library pages it maps) before a shrinking room counts
 // as taken by other processes: every render's bound holds more than that.
@@ -81,6 +85,7 @@ RenderRoom::Settings RoomSettings() {
   return {.kept_back = kKeptBack,
           .pass_memory = PassMemory(),
           .per_worker = {WorkerStacks(), kWorkerMemory},
+          .memory_step = kMemoryStep,
           .own_kernel_growth = kOwnKernelGrowth,
           .wait_for_others = kWaitForOtherProcesses,
           .allocator_keeps = KeepFreedMemoryWithin,

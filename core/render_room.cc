@@ -50,6 +50,9 @@ RenderRoom::RenderRoom(Gauge gauge, const Settings& settings)
   // render.
   const Siblings siblings = Settle(Claim(0));
   capacity_at_start_ = gauge_.capacity() + Footprint{0, siblings.holding};
+  if (settings_.memory_step > 1) {
+    capacity_at_start_.memory -= capacity_at_start_.memory % settings_.memory_step;
+  }
   room_at_start_ = capacity_at_start_ - holding_at_start_ - settings_.kept_back;
   if (settings_.allocator_keeps) {
     room_at_start_ -= BytesFootprint(

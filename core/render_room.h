@@ -45,6 +45,9 @@ class RenderRoom {
     std::int64_t pass_memory = 0;
     // What each worker keeps while it waits: its stack, its threads' caches.
     Footprint per_worker;
+    // The step in which the memory the limits leave is read at the start,
+    // down to a whole one.
+    std::int64_t memory_step = 1;
     // How far the room may shrink from the start before the memory counts as
     // taken by other processes: the kernel's own pages for this one (its
     // threads' stacks, the library pages it maps, its page tables) grow a

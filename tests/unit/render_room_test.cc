@@ -74,6 +74,7 @@ RenderRoom::Settings Settings(milliseconds waitForOthers = milliseconds{0}) {
   return {.kept_back = {},
           .pass_memory = kBudget,
           .per_worker = BytesFootprint(10),
+          .memory_step = 1,
           .own_kernel_growth = 5,
           .wait_for_others = waitForOthers,
           .allocator_keeps = {},
@@ -292,6 +293,18 @@ TEST_F(RenderRoomTest, WaitsForOtherProcessesOnceOverThePass) {
   const auto again = std::chrono::steady_clock::now();
   EXPECT_TRUE(TurnedAwayWithin(Ask(50), kSoon));
   EXPECT_LT(std::chrono::steady_clock::now() - again, milliseconds{300}) << "waited again";
+}
+
+// The memory the limits leave is read in whole steps at the start, so that
+// a few pages more or less from one run to the next change no decision.
+TEST_F(RenderRoomTest, ReadsTheMemoryLeftInWholeSteps) {
+  RenderRoom::Settings settings = Settings();
+  settings.memory_step = 10;
+  for (const std::int64_t capacity : {100, 101, 109}) {
+    limits().capacity = capacity;
+    MakeRoom(settings);
+    EXPECT_EQ(room().room_at_start().memory, 100) << capacity;
+  }
 }
 
 // The allocator's kept memory comes off the room at the start.
