@@ -32,6 +32,7 @@
 #include <vips/vips8>
 
 #include "bench/bench_support.h"
+#include "bench/photo_like.h"
 #include "core/build_settings.h"
 #include "core/platform/processors.h"
 
@@ -40,44 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vips::VImage;
-
-const fs::path& PhotoFolder() {
-  static const fs::path folder = fs::path(ALBUM_BIN_DIR).parent_path() / "bench-photos";
-  return folder;
-}
-
-// A picture with the fine detail and noise of a photo, which costs its
-// decoder what a camera's does.
-VImage PhotoLike(int width, int height) {
-  const VImage noise = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 60));
-  const VImage xy = VImage::xyz(width, height);
-  const VImage red = noise.gaussblur(1.2) * 0.5 + xy[0] * (127.0 / width);
-  const VImage green = noise.gaussblur(3.0) * 0.5 + xy[1] * (127.0 / height);
-  const VImage blue = noise * 0.3 + 90;
-  return red.bandjoin(green)
-      .bandjoin(blue)
-      .cast(VIPS_FORMAT_UCHAR)
-      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
-
-// `name` in the photo folder, made by `make` when it is not there yet.
-std::string Photo(const std::string& name, const std::function<void(const std::string&)>& make) {
-  const std::string path = PhotoFolder() / name;
-  if (!fs::exists(path)) {
-    std::fprintf(stderr, "limits_bench: making %s\n", name.c_str());
-    make(path + ".new");
-    fs::rename(path + ".new", path);
-  }
-  return path;
-}
-
-void SaveJpeg(VImage image, const std::string& path, bool progressive, bool turned) {
-  if (turned) image.set(VIPS_META_ORIENTATION, 6);
-  // Metadata is written only where it holds the orientation.
-  image.jpegsave(
-      path.c_str(),
-      VImage::option()->set("Q", 90)->set("interlace", progressive)->set("strip", !turned));
-}
 
 void SaveHeif(const VImage& image, const std::string& path, VipsForeignHeifCompression codec) {
   image.heifsave(path.c_str(),
@@ -91,14 +54,13 @@ struct Album {
 
 std::vector<Album> Albums() {
   vips_init("limits_bench");
-  fs::create_directories(PhotoFolder());
   Album heif{"16 HEIF/AVIF of 12 MP", {}};
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i);
-    heif.photos.push_back(Photo("heic" + n + ".heic", [](const std::string& path) {
+    heif.photos.push_back(BenchPhoto("heic" + n + ".heic", [](const std::string& path) {
       SaveHeif(PhotoLike(4032, 3024), path, VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
     }));
-    heif.photos.push_back(Photo("avif" + n + ".avif", [](const std::string& path) {
+    heif.photos.push_back(BenchPhoto("avif" + n + ".avif", [](const std::string& path) {
       SaveHeif(PhotoLike(4032, 3024), path, VIPS_FOREIGN_HEIF_COMPRESSION_AV1);
     }));
   }
@@ -111,21 +73,22 @@ std::vector<Album> Albums() {
     const bool progressive = i % 4 == 1 || i % 4 == 2;
     const bool turned = i % 3 == 0;
     large.photos.push_back(
-        Photo("large" + std::to_string(i) + ".jpg", [&](const std::string& path) {
-          SaveJpeg(big ? PhotoLike(8000, 6000) : PhotoLike(5657, 4243), path, progressive, turned);
+        BenchPhoto("large" + std::to_string(i) + ".jpg", [&](const std::string& path) {
+          SavePhotoJpeg(big ? PhotoLike(8000, 6000) : PhotoLike(5657, 4243), path, progressive,
+                        turned);
         }));
   }
   Album progressive{"8 progressive of 48 MP", {}};
   for (int i = 0; i < 8; ++i) {
-    progressive.photos.push_back(
-        Photo("progressive" + std::to_string(i) + ".jpg",
-              [](const std::string& path) { SaveJpeg(PhotoLike(8000, 6000), path, true, false); }));
+    progressive.photos.push_back(BenchPhoto(
+        "progressive" + std::to_string(i) + ".jpg",
+        [](const std::string& path) { SavePhotoJpeg(PhotoLike(8000, 6000), path, true, false); }));
   }
   Album small{"200 of 640 x 480", {}};
   for (int i = 0; i < 200; ++i) {
-    small.photos.push_back(Photo("small" + std::to_string(i) + ".jpg", [](const std::string& path) {
-      SaveJpeg(PhotoLike(640, 480), path, false, false);
-    }));
+    small.photos.push_back(BenchPhoto(
+        "small" + std::to_string(i) + ".jpg",
+        [](const std::string& path) { SavePhotoJpeg(PhotoLike(640, 480), path, false, false); }));
   }
   return {heif, large, progressive, small};
 }
