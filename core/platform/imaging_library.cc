@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/platform/allocator.h"
+#include "core/platform/photo_formats.h"
 #include "core/platform/process_limits.h"
 
 namespace album {
@@ -53,6 +54,7 @@ void StartImagingLibrary() {
     FitThreadStacksToAddressSpace();
     SilenceMessages();
     if (VIPS_INIT("album") != 0) return;
+    ReadPhotoFormatsOnly();
     // A run renders each file once; a cache of finished operations would
     // only hold memory and open files.
     vips_cache_set_max(0);

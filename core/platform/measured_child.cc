@@ -1,0 +1,118 @@
+#include "core/platform/measured_child.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/platform/proc_files.h"
+
+namespace album {
+namespace {
+
+// Reads a byte of every page of every readable mapping of a file, so that
+// the page is in this process's memory from now on.
+void PageInMappedFiles() {
+  std::ifstream maps("/proc/self/maps");
+  const long page = sysconf(_SC_PAGESIZE);
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::string range;
+    std::string permissions;
+    std::string offset;
+    std::string device;
+    std::string inode;
+    std::string path;
+    fields >> range >> permissions >> offset >> device >> inode >> path;
+    // Anonymous memory, the kernel's own pages and devices stay as they are.
+    if (inode == "0" || path.empty() || path.starts_with("/dev/") || permissions[0] != 'r') {
+      continue;
+    }
+    const std::size_t dash = range.find('-');
+    const auto start = std::stoull(range.substr(0, dash), nullptr, 16);
+    const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
+    for (auto address = start; address < end; address += static_cast<std::uint64_t>(page)) {
+      static_cast<void>(*reinterpret_cast<const volatile char*>(address));
+    }
+  }
+}
+
+Footprint Held() {
+  return {StatusBytes({"VmSize"}).value_or(0), StatusBytes({"VmRSS"}).value_or(0)};
+}
+
+// An address-space limit no measured work comes near.
+constexpr rlim_t kFarLimit = rlim_t{1} << 40;
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+PeakWatch::PeakWatch() {
+  PageInMappedFiles();
+  start_ = Held();
+  // Resets the peak of resident memory to what is resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+Footprint PeakWatch::Taken() const {
+  const Footprint peak{StatusBytes({"VmPeak"}).value_or(0), StatusBytes({"VmHWM"}).value_or(0)};
+  return peak - start_;
+}
+
+std::optional<std::vector<long long>> ValuesFromLimitedChild(
+    const std::function<std::vector<long long>()>& work) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const rlimit limit{kFarLimit, kFarLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+    try {
+      const std::vector<long long> values = work();
+      const long long count = static_cast<long long>(values.size());
+      if (!WriteAll(pipeFds[1], &count, sizeof count) ||
+          !WriteAll(pipeFds[1], values.data(), values.size() * sizeof(long long))) {
+        _exit(1);
+      }
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::optional<std::vector<long long>> values;
+  if (pid > 0) {
+    long long count = 0;
+    if (read(pipeFds[0], &count, sizeof count) == sizeof count && count >= 0 && count < 1024) {
+      std::vector<long long> got(static_cast<std::size_t>(count));
+      const auto bytes = static_cast<ssize_t>(got.size() * sizeof(long long));
+      if (read(pipeFds[0], got.data(), static_cast<std::size_t>(bytes)) == bytes) values = got;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) values.reset();
+  }
+  close(pipeFds[0]);
+  return values;
+}
+
+}  // namespace album
