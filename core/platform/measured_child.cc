@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/platform/files.h"
 #include "core/platform/proc_files.h"
 
 namespace album {
@@ -50,16 +52,16 @@ Footprint Held() {
 // An address-space limit no measured work comes near.
 constexpr rlim_t kFarLimit = rlim_t{1} << 40;
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+// Everything written to `fd` until its writer closes it.
+std::string ReadToEnd(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  return true;
 }
 
 }  // namespace
@@ -84,34 +86,31 @@ std::optional<std::vector<long long>> ValuesFromLimitedChild(
   if (pid == 0) {
     close(pipeFds[0]);
     const rlimit limit{kFarLimit, kFarLimit};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+    int code = 1;
     try {
-      const std::vector<long long> values = work();
-      const long long count = static_cast<long long>(values.size());
-      if (!WriteAll(pipeFds[1], &count, sizeof count) ||
-          !WriteAll(pipeFds[1], values.data(), values.size() * sizeof(long long))) {
-        _exit(1);
+      if (setrlimit(RLIMIT_AS, &limit) == 0) {
+        const std::vector<long long> values = work();
+        const std::string_view bytes(reinterpret_cast<const char*>(values.data()),
+                                     values.size() * sizeof(long long));
+        if (WriteAll(pipeFds[1], bytes) == WriteStatus::kWritten) code = 0;
       }
     } catch (...) {
-      _exit(1);
     }
-    _exit(0);
+    // No exit handlers: they belong to the parent.
+    _exit(code);
   }
   close(pipeFds[1]);
-  std::optional<std::vector<long long>> values;
-  if (pid > 0) {
-    long long count = 0;
-    if (read(pipeFds[0], &count, sizeof count) == sizeof count && count >= 0 && count < 1024) {
-      std::vector<long long> got(static_cast<std::size_t>(count));
-      const auto bytes = static_cast<ssize_t>(got.size() * sizeof(long long));
-      if (read(pipeFds[0], got.data(), static_cast<std::size_t>(bytes)) == bytes) values = got;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) values.reset();
-  }
+  const std::string bytes = pid > 0 ? ReadToEnd(pipeFds[0]) : std::string();
   close(pipeFds[0]);
+  if (pid < 0) return std::nullopt;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() % sizeof(long long) != 0) {
+    return std::nullopt;
+  }
+  std::vector<long long> values(bytes.size() / sizeof(long long));
+  std::memcpy(values.data(), bytes.data(), bytes.size());
   return values;
 }
 

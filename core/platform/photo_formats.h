@@ -36,8 +36,9 @@ enum class PhotoDecoder {
 };
 
 // The decoder the image library chose for a file, by the name of its
-// loader and what the file's header says (a HEIF file's HEVC picture is
-// taken as one of tiles); none for any other loader.
+// loader and what the file's header says (a HEIF file's HEVC picture as a
+// single one: the file's boxes tell whether it is made of tiles); none for
+// any other loader.
 std::optional<PhotoDecoder> DecoderOfLoader(std::string_view loader,
                                             std::string_view heifCompression, bool interlaced);
 

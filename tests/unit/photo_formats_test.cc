@@ -6,13 +6,16 @@
 // as a file that cannot be decoded, before any of it is drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <vips/vips8>
 
 #include "core/platform/imaging.h"
+#include "core/platform/imaging_library.h"
 #include "tests/support/child_values.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/test_support.h"
@@ -34,6 +37,8 @@ struct FormatCase {
   const char* file;
   // Writes the file at the path with libvips or byte by byte.
   std::function<void(const std::string& path)> write;
+  // The image library's loader of the file's format.
+  const char* loader = "";
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out) {
@@ -72,51 +77,75 @@ const FormatCase kOtherFormats[] = {
      [](const std::string& path) {
        const VImage red = VImage::black(8, 8).new_from_image(std::vector<double>{255, 0, 0});
        test::WriteFile(path, test::SvgDrawingOf(PngBytes(red), 400, 300));
-     }},
+     },
+     "VipsForeignLoadSvgFile"},
     {"PDF", "document.pdf",
-     [](const std::string& path) { test::WriteFile(path, test::PdfBytes()); }},
-    {"PPM", "picture.ppm", Save},
+     [](const std::string& path) { test::WriteFile(path, test::PdfBytes()); },
+     "VipsForeignLoadPdfFile"},
+    {"PPM", "picture.ppm", Save, "VipsForeignLoadPpmFile"},
     {"a matrix", "numbers.mat",
-     [](const std::string& path) { test::WriteFile(path, "2 2\n1 2\n3 4\n"); }},
-    {"the libvips format", "picture.v", Save},
+     [](const std::string& path) { test::WriteFile(path, "2 2\n1 2\n3 4\n"); },
+     "VipsForeignLoadMatrixFile"},
+    {"the libvips format", "picture.v", Save, "VipsForeignLoadVipsFile"},
     {"Radiance HDR", "light.hdr",
      [](const std::string& path) {
        Picture()
            .cast(VIPS_FORMAT_FLOAT)
            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
            .radsave(path.c_str());
-     }},
-    {"JPEG 2000", "picture.jp2", [](const std::string& path) { Picture().jp2ksave(path.c_str()); }},
-    {"JPEG XL", "picture.jxl", [](const std::string& path) { Picture().jxlsave(path.c_str()); }},
-    {"an ImageMagick format (XPM)", "icon.xpm",
+     },
+     "VipsForeignLoadRadFile"},
+    {"JPEG 2000", "picture.jp2", [](const std::string& path) { Picture().jp2ksave(path.c_str()); },
+     "VipsForeignLoadJp2kFile"},
+    {"JPEG XL", "picture.jxl", [](const std::string& path) { Picture().jxlsave(path.c_str()); },
+     "VipsForeignLoadJxlFile"},
+    {"an ImageMagick format (ICO)", "icon.ico",
      [](const std::string& path) {
-       test::WriteFile(path,
-                       "/* XPM */\nstatic char *icon[] = {\n\"2 2 1 1\",\n\"a c #FF0000\",\n"
-                       "\"aa\",\n\"aa\"};\n");
-     }},
+       // One icon of 1 x 1 pixel, 32 bits, its colour and its mask.
+       std::string ico;
+       for (const auto& [value, size] : std::vector<std::pair<std::uint32_t, int>>{
+                {0, 2},  {1, 2}, {1, 2},  // an icon file of one
+                {1, 1},  {1, 1}, {0, 2}, {1, 2}, {32, 2},          {48, 4}, {22, 4},  // its entry
+                {40, 4}, {1, 4}, {2, 4}, {1, 2}, {32, 2},          {0, 4},  {0, 4},   // its header
+                {0, 4},  {0, 4}, {0, 4}, {0, 4}, {0xFF2040C0u, 4}, {0, 4}}) {
+         test::AppendLittleEndian(ico, value, size);
+       }
+       test::WriteFile(path, ico);
+     },
+     "VipsForeignLoadMagickFile"},
 };
 
-// Writes the case's file into `dir` in a child (so that this process starts
-// no thread of the image library before a test forks another) and returns
-// the width a plain libvips, with every loader of its own, reads from it.
-long long WriteAndReadPlainly(const FormatCase& c, const TempDir& dir) {
-  return test::ValuesFromChild([&] {
-           if (VIPS_INIT("photo_formats_test") != 0) return std::vector<long long>{-1};
-           c.write(dir / c.file);
-           // Read as the file asks: ImageMagick's formats only by name.
-           const VImage plain = VImage::new_from_file((dir / c.file).c_str());
-           return std::vector<long long>{plain.width()};
-         })
-      .at(0);
+// The loader the image library finds for the file by its content, blocked
+// or not; empty when it finds none.
+std::string LoaderFor(const std::string& path) {
+  StartImagingLibrary();
+  const char* loader = vips_foreign_find_load(path.c_str());
+  vips_error_clear();
+  return loader != nullptr ? loader : "";
 }
 
 class PhotoFormatTest : public testing::TestWithParam<FormatCase> {};
 
+// The case's photo, written once a process in a child of its own: the HEVC
+// encoder keeps a block for good, which the child takes with it, and a
+// child forked once the image library's threads run here would wait for
+// them for ever.
+std::string PhotoOf(const FormatCase& c) {
+  static const TempDir dir;
+  const std::string path = dir / c.file;
+  if (!test::FileExists(path)) {
+    test::ValuesFromChild([&] {
+      if (VIPS_INIT("photo_formats_test") != 0) return std::vector<long long>{1};
+      c.write(path);
+      return std::vector<long long>{0};
+    });
+  }
+  return path;
+}
+
 TEST_P(PhotoFormatTest, IsReadAndDrawn) {
   const TempDir dir;
-  ASSERT_EQ(WriteAndReadPlainly(GetParam(), dir), 64);
-
-  const SourceImage source = SourceImage::Open(dir / GetParam().file);
+  const SourceImage source = SourceImage::Open(PhotoOf(GetParam()));
   EXPECT_EQ(source.width(), 64);
   EXPECT_EQ(source.height(), 48);
   SaveScaledJpeg(source, {.width = 32, .height = 24, .cropWidth = 64, .cropHeight = 48},
@@ -131,8 +160,9 @@ class OtherFormatTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(OtherFormatTest, IsNoPhotoAndIsLeftOut) {
   const TempDir dir;
-  // The file is one the image library reads, loaders all let.
-  ASSERT_GT(WriteAndReadPlainly(GetParam(), dir), 0);
+  GetParam().write(dir / GetParam().file);
+  // The image library knows the file's format.
+  ASSERT_EQ(LoaderFor(dir / GetParam().file), GetParam().loader);
 
   try {
     (void)SourceImage::Open(dir / GetParam().file);

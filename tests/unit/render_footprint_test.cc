@@ -167,9 +167,9 @@ TEST_P(RenderFootprintTest, ARenderTakesNoMoreThanItsFootprint) {
   // Written in a child of its own, so that this process starts no thread
   // of the image library before it forks the measuring child.
   test::ValuesFromChild([&] {
-    if (VIPS_INIT("render_footprint_test") != 0) return std::vector<long long>{};
+    if (VIPS_INIT("render_footprint_test") != 0) return std::vector<long long>{1};
     GetParam().kind->write(photo);
-    return std::vector<long long>{};
+    return std::vector<long long>{0};
   });
 
   const MeasuredRender render = MeasureRender(photo, Style(), GetParam().source, dir.path());
