@@ -108,7 +108,7 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
     traits.file_bytes_held = fileHeld ? header.file_bytes : 0;
   };
   // A decoder that holds the whole picture hands on parts of it: the
-  // pipeline holds no rows of its own in the decoder's form.
+  // pipeline holds only a few rows of its own in the decoder's form.
   const auto whole = [&] { traits.decoded_rows_held = false; };
   switch (header.decoder) {
     case PhotoDecoder::kJpeg:
@@ -138,10 +138,13 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
     case PhotoDecoder::kWebp: {
       // Frames of 4 bytes a pixel: the decoder's, the library's and the one
       // it draws an animation on, which the first page leaves untouched
-      // (measured: 19 bytes a pixel of address space, 9 of memory).
+      // (measured: 14 to 21 bytes a pixel of address space, 9 of memory),
+      // and the decoder's own state.
       constexpr int kFrameBytes = 4;
+      constexpr std::int64_t kDecoderState = 4 * kMiB;
       whole();
-      traits.held = {5 * kFrameBytes * Pixels(header), 3 * kFrameBytes * Pixels(header)};
+      traits.held = {5 * kFrameBytes * Pixels(header) + kDecoderState,
+                     3 * kFrameBytes * Pixels(header)};
       traits.file_bytes_held = header.file_bytes;
       break;
     }

@@ -74,7 +74,8 @@ struct DecoderTraits {
   // Bytes of the file it reads into memory whole.
   std::int64_t file_bytes_held = 0;
   // Hands on rows that the pipeline holds strips of, as a streaming
-  // decoder does; false for one that holds the whole picture.
+  // decoder does; false for one that holds the whole picture, of which the
+  // pipeline holds only a few rows.
   bool decoded_rows_held = true;
 };
 

@@ -17,6 +17,8 @@ constexpr std::int64_t kFixedBytes = 512 * kKiB;
 // Measured: 0.57 KiB a pixel of row for each byte of the decoder's pixels,
 // and 1 KiB for the steps after it.
 constexpr std::int64_t kDecodedRows = 640;
+// Fewer where the decoder holds the whole picture and hands on parts of it.
+constexpr std::int64_t kRowsFromWholePicture = 64;
 constexpr std::int64_t kRgbRows = 256;
 constexpr std::int64_t kFewestRows = 32;
 constexpr int kRgbBytes = 3;
@@ -56,9 +58,8 @@ Footprint DecodeFootprint(const DecodeTraits& traits, int shrink, int width, int
   std::int64_t bytes = kFixedBytes + traits.file_bytes_held +
                        RowsOf(uprightWidth, uprightHeight, kRgbRows, kRgbBytes) +
                        RowsOf(width, height, kRgbRows, kRgbBytes);
-  if (traits.decoded_rows_held) {
-    bytes += RowsOf(decodedWidth, decodedHeight, kDecodedRows, traits.bytes_per_pixel);
-  }
+  const std::int64_t decodedRows = traits.decoded_rows_held ? kDecodedRows : kRowsFromWholePicture;
+  bytes += RowsOf(decodedWidth, decodedHeight, decodedRows, traits.bytes_per_pixel);
   if (traits.converts_colour) {
     bytes += kColourTransformBytes +
              RowsOf(decodedWidth, decodedHeight, kConvertedRows, kConvertedBytes);

@@ -59,8 +59,8 @@ struct DecodeTraits {
   bool turned = false;
   bool swaps_sides = false;
   // Bytes a pixel of the rows the decoder hands on (bands x sample bytes),
-  // and whether the pipeline holds strips of them (not where the decoder
-  // holds the whole picture and hands on parts of it).
+  // and whether the pipeline holds strips of them (only a few rows where
+  // the decoder holds the whole picture and hands on parts of it).
   int bytes_per_pixel = 3;
   bool decoded_rows_held = true;
   // The colours are converted to RGB through a profile or a colour space,
