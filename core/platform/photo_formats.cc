@@ -63,12 +63,12 @@ std::int64_t HeifDecoderBytes(const PhotoHeader& header, int planeSamplesPerTwoP
 }
 
 // What the TIFF decoder holds beside the stored strip or tile it reads
-// first: two rows of tiles (the image library's cache), or a strip twice
-// (as decoded and as handed on), or a row twice where it reads a big
-// strip's rows one by one.
+// first: a strip as decoded (a row, where the image library reads a big
+// strip's rows one by one), or two rows of tiles (the library's cache) and
+// the tile being decoded (measured: a strip above a PNG's rows).
 std::int64_t TiffDecoderBytes(const PhotoHeader& header) {
   const TiffLayout& layout = header.tiff;
-  std::int64_t decoded = 2 * (layout.read_by_rows ? layout.row_bytes : layout.block_bytes);
+  std::int64_t decoded = layout.read_by_rows ? layout.row_bytes : layout.block_bytes;
   if (layout.tiled) {
     const std::int64_t tilesAcross =
         (header.width + layout.block_width - 1) / std::max(layout.block_width, 1);
