@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/platform/allocator.h"
+#include "core/platform/hevc_decoder.h"
 #include "core/platform/photo_formats.h"
 #include "core/platform/process_limits.h"
 
@@ -50,9 +51,10 @@ Footprint RoundedUp(const Footprint& bytes) {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
-    SetUpAllocator(AddressSpaceLimited() || MemoryGroupHeadroom() < kUnlimitedBytes);
+    SetUpAllocator();
     FitThreadStacksToAddressSpace();
     SilenceMessages();
+    UseZeroedHevcDecoder();
     if (VIPS_INIT("album") != 0) return;
     ReadPhotoFormatsOnly();
     // A run renders each file once; a cache of finished operations would

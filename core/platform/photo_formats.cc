@@ -150,12 +150,10 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
     }
     case PhotoDecoder::kHevc:
     case PhotoDecoder::kHevcGrid:
-      traits.leaves_damage_unwritten = true;
       whole();
       holds(HeifDecoderBytes(header, 3, 2), true);
       break;
     case PhotoDecoder::kAv1:
-      traits.leaves_damage_unwritten = true;
       whole();
       holds(HeifDecoderBytes(header, 6, 3), true);
       break;

@@ -65,9 +65,6 @@ struct PhotoHeader {
 struct DecoderTraits {
   // Can shrink the picture by 2, 4 or 8 while decoding it.
   bool shrinks_while_decoding = false;
-  // Leaves a damaged part of a picture unwritten, so what memory it takes
-  // must hold nothing of an earlier photo.
-  bool leaves_damage_unwritten = false;
   // What it holds at once beside the rows it hands on: some decoders map
   // more than they touch.
   Footprint held{};

@@ -49,6 +49,15 @@ std::int64_t MemoryGroupHeadroom();
 // limit may meet; empty when no group limits the process.
 std::string TightestMemoryGroupFolder();
 
+// Whether a memory control group of this process sets a limit that this
+// process may not read (its folder or its limit file closed to it): the
+// room it leaves cannot be told.
+bool MemoryGroupLimitUnreadable();
+
+// Bytes of memory the system could give processes now without swapping
+// (MemAvailable of /proc/meminfo); kUnlimitedBytes when it cannot be read.
+std::int64_t AvailableMemoryBytes();
+
 // Bytes of address space this process has mapped now: what RLIMIT_AS
 // counts.
 std::int64_t MappedAddressSpace();
