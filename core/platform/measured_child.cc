@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/platform/files.h"
@@ -49,6 +50,15 @@ Footprint Held() {
   return {StatusBytes({"VmSize"}).value_or(0), StatusBytes({"VmRSS"}).value_or(0)};
 }
 
+// Whether a thread beside the calling one runs in this process: a child
+// forked now would wait for ever on what that thread held (the image
+// library's idle workers among them).
+bool RunsOtherThreads() {
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return true;
+  return LeadingNumber(Field(status, "Threads", ':')) != 1;
+}
+
 // An address-space limit no measured work comes near.
 constexpr rlim_t kFarLimit = rlim_t{1} << 40;
 
@@ -80,6 +90,9 @@ Footprint PeakWatch::Taken() const {
 
 std::optional<std::vector<long long>> ValuesFromLimitedChild(
     const std::function<std::vector<long long>()>& work) {
+  if (RunsOtherThreads()) {
+    throw std::logic_error("work is measured only from a process of one thread");
+  }
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return std::nullopt;
   const pid_t pid = fork();

@@ -32,7 +32,9 @@ class PeakWatch {
 
 // Runs `work` in a forked child held to an address-space limit and returns
 // the numbers it returned; none when the child did not hand them back (it
-// threw, crashed or could not start).
+// threw, crashed or could not start). Throws std::logic_error when another
+// thread runs in this process (the image library's, once it has drawn
+// anything here): the child would wait for it for ever.
 std::optional<std::vector<long long>> ValuesFromLimitedChild(
     const std::function<std::vector<long long>()>& work);
 

@@ -16,7 +16,6 @@
 
 #include "core/platform/imaging.h"
 #include "core/platform/imaging_library.h"
-#include "tests/support/child_values.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/test_support.h"
 
@@ -126,26 +125,13 @@ std::string LoaderFor(const std::string& path) {
 
 class PhotoFormatTest : public testing::TestWithParam<FormatCase> {};
 
-// The case's photo, written once a process in a child of its own: the HEVC
-// encoder keeps a block for good, which the child takes with it, and a
-// child forked once the image library's threads run here would wait for
-// them for ever.
-std::string PhotoOf(const FormatCase& c) {
-  static const TempDir dir;
-  const std::string path = dir / c.file;
-  if (!test::FileExists(path)) {
-    test::ValuesFromChild([&] {
-      if (VIPS_INIT("photo_formats_test") != 0) return std::vector<long long>{1};
-      c.write(path);
-      return std::vector<long long>{0};
-    });
-  }
-  return path;
-}
-
 TEST_P(PhotoFormatTest, IsReadAndDrawn) {
   const TempDir dir;
-  const SourceImage source = SourceImage::Open(PhotoOf(GetParam()));
+  const std::string photo = dir / GetParam().file;
+  StartImagingLibrary();
+  GetParam().write(photo);
+
+  const SourceImage source = SourceImage::Open(photo);
   EXPECT_EQ(source.width(), 64);
   EXPECT_EQ(source.height(), 48);
   SaveScaledJpeg(source, {.width = 32, .height = 24, .cropWidth = 64, .cropHeight = 48},
