@@ -10,8 +10,7 @@
 //   render_footprint [--photos FOLDER] [PHOTO ...]
 // With no photos, a generated set of every kind, written into FOLDER (kept
 // there, and taken from there when it holds the set already) or into a
-// scratch folder; the corpus's phone HEIC (a grid of tiles) joins it when
-// the corpus is there.
+// scratch folder.
 #include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include <vips/vips8>
 
 #include "bench/bench_support.h"
+#include "bench/heif_grid.h"
 #include "core/photo_renderer.h"
 #include "core/render_probe.h"
 #include "core/style_settings.h"
@@ -239,6 +239,7 @@ void AddSizedKinds(std::vector<Kind>& kinds, const std::string& size, int w, int
   };
   add("hevc.heic", [=](auto& out) { heif(Pattern(w, h, 3), out, false); });
   add("hevc-alpha.heic", [=](auto& out) { heif(Pattern(w, h, 4), out, false); });
+  add("hevc-grid.heic", [=](auto& out) { WriteHeifGrid(Pattern(w, h, 3), out, 512); });
   add("av1.avif", [=](auto& out) { heif(Pattern(w, h, 3), out, true); });
   add("av1-alpha.avif", [=](auto& out) { heif(Pattern(w, h, 4), out, true); });
   add("bottom-up24.bmp", [=](auto& out) { WriteBmp(Pattern(w, h, 3), out, false); });
@@ -318,8 +319,6 @@ std::vector<std::string> GeneratedSet(const std::string& folder) {
   for (const Kind& kind : Kinds()) {
     if (fs::exists(folder + "/" + kind.name)) paths.push_back(folder + "/" + kind.name);
   }
-  const std::string grid = std::string(ALBUM_CORPUS_DIR) + "/IMG_5195.HEIC";
-  if (fs::exists(grid)) paths.push_back(grid);
   return paths;
 }
 
