@@ -50,16 +50,14 @@ std::int64_t CoefficientBytes(const PhotoHeader& header) {
   return planes * kBytesPerCoefficient;
 }
 
-// A HEIF decoder's planes of the coded picture (luma and chroma, and an
-// alpha picture beside them), taken as 4:2:0 for HEVC and as 4:4:4 for AV1,
-// and its colour picture converted at the header's bytes a pixel, `copies`
-// times (measured: HEVC 5.9 and AV1 8.9 bytes a pixel of 8-bit RGB, 7.8
-// and 10 of RGBA).
-std::int64_t HeifDecoderBytes(const PhotoHeader& header, int planeSamplesPerTwoPixels, int copies) {
-  const int codedPictures = header.bands == 4 || header.bands == 2 ? 2 : 1;
-  const std::int64_t planes =
-      Pixels(header) * planeSamplesPerTwoPixels * header.sample_bytes * codedPictures / 2;
-  return planes + copies * PictureBytes(header);
+// A HEIF decoder's planes of the coded pictures, `copies` times: the colour
+// picture at `colourSamplesPerTwoPixels` samples for two pixels (3 for
+// 4:2:0, 6 for 4:4:4) and an alpha picture beside it, one grey sample a
+// pixel.
+std::int64_t HeifPlaneBytes(const PhotoHeader& header, int colourSamplesPerTwoPixels, int copies) {
+  const bool alpha = header.bands == 4 || header.bands == 2;
+  const std::int64_t samples = Pixels(header) * (colourSamplesPerTwoPixels + (alpha ? 2 : 0)) / 2;
+  return samples * header.sample_bytes * copies;
 }
 
 // What the TIFF decoder holds beside the stored strip or tile it reads
@@ -126,10 +124,11 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
       break;
     case PhotoDecoder::kGif: {
       // The frame it draws on (4 bytes a pixel) and the frame's colour
-      // indexes (measured: 4.3 bytes a pixel).
+      // indexes (measured: 4.3 bytes a pixel), and its own state.
       constexpr int kGifBytesPerPixel = 5;
+      constexpr std::int64_t kDecoderState = kMiB;
       whole();
-      holds(Pixels(header) * kGifBytesPerPixel, true);
+      holds(Pixels(header) * kGifBytesPerPixel + kDecoderState, true);
       break;
     }
     case PhotoDecoder::kTiff:
@@ -138,25 +137,39 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
     case PhotoDecoder::kWebp: {
       // Frames of 4 bytes a pixel: the decoder's, the library's and the one
       // it draws an animation on, which the first page leaves untouched
-      // (measured: 14 to 21 bytes a pixel of address space, 9 of memory),
-      // and the decoder's own state.
+      // (measured: 14 to 21 bytes a pixel of address space, 7 to 9 of
+      // memory), and the decoder's own state (measured: 5 MiB for a lossless
+      // picture of 1 MP).
       constexpr int kFrameBytes = 4;
-      constexpr std::int64_t kDecoderState = 4 * kMiB;
+      constexpr std::int64_t kDecoderState = 8 * kMiB;
       whole();
       traits.held = {5 * kFrameBytes * Pixels(header) + kDecoderState,
-                     3 * kFrameBytes * Pixels(header)};
+                     3 * kFrameBytes * Pixels(header) + kDecoderState};
       traits.file_bytes_held = header.file_bytes;
       break;
     }
     case PhotoDecoder::kHevc:
     case PhotoDecoder::kHevcGrid:
+      // The decoder's planes (4:2:0), and their copy handed to the HEIF
+      // library; the colour picture twice; the file's stream as the HEIF
+      // library reads it, and its copy the decoder keeps to decode a damaged
+      // stream again (measured: 7.4 to 8 bytes a pixel of 8-bit RGB, 2 more
+      // with alpha).
       whole();
-      holds(HeifDecoderBytes(header, 3, 2), true);
+      holds(HeifPlaneBytes(header, 3, 2) + 2 * PictureBytes(header), false);
+      traits.file_bytes_held = 2 * header.file_bytes;
       break;
-    case PhotoDecoder::kAv1:
+    case PhotoDecoder::kAv1: {
+      // The decoder's planes (4:4:4 at most) and its own state; the colour
+      // picture two or three times, three of address space (measured: 6.5
+      // to 8.5 bytes a pixel of 8-bit RGB, 2 more with alpha).
+      constexpr std::int64_t kDecoderState = 4 * kMiB;
+      const std::int64_t planes = HeifPlaneBytes(header, 6, 1) + kDecoderState;
       whole();
-      holds(HeifDecoderBytes(header, 6, 3), true);
+      traits.held = {planes + 3 * PictureBytes(header), planes + 2 * PictureBytes(header)};
+      traits.file_bytes_held = header.file_bytes;
       break;
+    }
     case PhotoDecoder::kBmp:
       whole();
       holds(BmpDecoderBytes(header.bmp), false);

@@ -75,8 +75,11 @@ struct DecodeTraits {
 };
 
 // The threads a render takes of the image library beside its own, whatever
-// the decoder: a worker and the encoder's writer among them.
-inline constexpr int kLibraryThreadsPerRender = 4;
+// the decoder: a worker and the encoder's writer for each picture encoded,
+// and the library's thread that starts threads (measured: 3). A step that
+// begins before the threads of the one before went back to the library's
+// idle ones gets threads of its own: up to two more (measured, under load).
+inline constexpr int kLibraryThreadsPerRender = 6;
 
 // Decoding a picture of `traits` shrunk by `shrink` while decoding, turning
 // it upright where it must be, scaling it to width x height and encoding
