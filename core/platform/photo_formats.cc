@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/platform/allocator.h"
 #include "core/platform/bmp_decoder.h"
 
 namespace album {
@@ -137,14 +138,17 @@ DecoderTraits TraitsOf(const PhotoHeader& header) {
     case PhotoDecoder::kWebp: {
       // Frames of 4 bytes a pixel: the decoder's, the library's and the one
       // it draws an animation on, which the first page leaves untouched
-      // (measured: 14 to 21 bytes a pixel of address space, 7 to 9 of
-      // memory), and the decoder's own state (measured: 5 MiB for a lossless
-      // picture of 1 MP).
+      // (measured: 14 to 21 bytes a pixel of address space), and the
+      // decoder's own state (measured: 5 MiB for a lossless picture of 1 MP).
+      // In memory three frames, or all five where frames come from the
+      // allocator's heap, which keeps every page the decoder touched
+      // (measured: 16 to 17 bytes a pixel up to 8 MP, 8 to 10 from 9 MP).
       constexpr int kFrameBytes = 4;
       constexpr std::int64_t kDecoderState = 8 * kMiB;
+      const std::int64_t frame = kFrameBytes * Pixels(header);
+      const int framesInMemory = frame < kWideMmapThreshold ? 5 : 3;
       whole();
-      traits.held = {5 * kFrameBytes * Pixels(header) + kDecoderState,
-                     3 * kFrameBytes * Pixels(header) + kDecoderState};
+      traits.held = {5 * frame + kDecoderState, framesInMemory * frame + kDecoderState};
       traits.file_bytes_held = header.file_bytes;
       break;
     }
