@@ -16,8 +16,8 @@
 
 #include "core/platform/imaging_library.h"
 #include "tests/support/child_values.h"
-#include "tests/support/refused_place.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 

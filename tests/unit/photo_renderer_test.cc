@@ -11,8 +11,8 @@
 
 #include "core/album_builder.h"
 #include "core/platform/imaging.h"
-#include "tests/support/refused_place.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
