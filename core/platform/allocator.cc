@@ -23,10 +23,6 @@ namespace album {
 
 namespace {
 
-// Blocks of a photo, up to tens of MB, are freed and allocated again for
-// the next one: kept instead of returned, they need no fresh pages. Larger
-// ones are mapped of their own and unmapped when freed.
-constexpr std::int64_t kWideMmapThreshold = 32 * kMiB;
 constexpr std::int64_t kWideTrimThreshold = 256 * kMiB;
 // What the allocator may keep grows with the room past a narrow one, by a
 // quarter of every byte past it, up to what it keeps without a limit: a

@@ -5,7 +5,16 @@
 
 #include <cstdint>
 
+#include "core/platform/byte_units.h"
+
 namespace album {
+
+// Blocks of a photo, up to tens of MB, are freed and allocated again for
+// the next one: kept instead of returned, they need no fresh pages. Blocks
+// of this size or more are mapped of their own (unmapped when freed, and
+// in memory only where touched); smaller ones come from the heap, whose
+// pages stay once touched. Narrow rooms lower it (KeepFreedMemoryWithin).
+inline constexpr std::int64_t kWideMmapThreshold = 32 * kMiB;
 
 // Sets the allocator up for photos decoded and encoded on several threads
 // at once, keeping freed memory for the next photo; called once, before the

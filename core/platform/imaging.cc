@@ -19,12 +19,17 @@
 #include <utility>
 #include <vips/vips8>
 
+#include "core/platform/bmp_decoder.h"
+#include "core/platform/bmp_header.h"
 #include "core/platform/files.h"
+#include "core/platform/heif_layout.h"
 #include "core/platform/imaging_guard.h"
 #include "core/platform/imaging_library.h"
+#include "core/platform/photo_formats.h"
 #include "core/platform/process_limits.h"
 #include "core/platform/processors.h"
 #include "core/platform/shrunk_picture.h"
+#include "core/platform/tiff_layout.h"
 #include "core/platform/unique_fd.h"
 
 namespace album {
@@ -35,16 +40,6 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 using vips::VImage;
-
-// A tiled HEIF picture decodes its tiles on threads of its own, each with a
-// decoder thread beside it.
-constexpr int kTiledHeifThreads = 8;
-
-// The AV1 decoder starts one thread for each processor it may use, none on
-// one; at most one for each processor the system has.
-int Av1DecoderThreads(int processors) {
-  return processors > 1 ? processors : 0;
-}
 
 void CheckSize(int width, int height) {
   if (width <= 0 || height <= 0) throw ImagingError("an image side is 0 or less");
@@ -183,16 +178,31 @@ UniqueFd OpenSourceFile(const FileAt& path) {
   return fd;
 }
 
-// Opens the file through a byte source, so its name is never read as
-// loader options and the format is told from the content.
-VImage LoadSequential(const FileAt& path, int shrink) {
+// Reads the file open at `fd` through a byte source, so its name is never
+// read as loader options and the format is told from the content.
+VImage LoadFrom(int fd, int shrink) {
   // The source keeps a copy of the descriptor.
-  const vips::VSource source = vips::VSource::new_from_descriptor(OpenSourceFile(path).get());
+  const vips::VSource source = vips::VSource::new_from_descriptor(fd);
   // The call takes the options over, so they are made only once nothing
   // else can throw.
   vips::VOption* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
   if (shrink > 1) options->set("shrink", shrink);
   return VImage::new_from_source(source, "", options);
+}
+
+// The first bytes of the file open at `fd`, as many as a BMP's headers
+// take at most.
+std::vector<std::uint8_t> HeadOf(int fd) {
+  std::vector<std::uint8_t> head(kBmpHeaderBytes);
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t read = pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  head.resize(got);
+  return head;
 }
 
 // 8-bit sRGB with three bands, transparent parts laid over `background`.
@@ -440,18 +450,25 @@ void SaveJpeg(const Bitmap& bitmap, const FileAt& path, int quality) {
 }
 
 int RenderThreadsAtMost() {
-  return kLibraryThreadsPerRender +
-         std::max(kTiledHeifThreads, Av1DecoderThreads(UsableProcessorCount()));
+  return kLibraryThreadsPerRender + MostDecoderThreads(UsableProcessorCount());
 }
 
-SourceImage::SourceImage(FileAt path, int width, int height, int orientation, Decoder decoder,
-                         const DecodeTraits& traits)
+// How a source is decoded: its decoder, what that decoder does, and what a
+// decode takes of the process.
+struct SourceImage::Decoding {
+  PhotoDecoder decoder;
+  DecoderTraits decoder_traits;
+  DecodeTraits footprint;
+  BmpHeader bmp;  // kBmp only
+};
+
+SourceImage::SourceImage(FileAt path, int width, int height, int orientation,
+                         std::shared_ptr<const Decoding> decoding)
     : path_(std::move(path)),
       width_(SwapsSides(orientation) ? height : width),
       height_(SwapsSides(orientation) ? width : height),
       orientation_(orientation),
-      decoder_(decoder),
-      traits_(traits) {}
+      decoding_(std::move(decoding)) {}
 
 namespace {
 
@@ -460,67 +477,91 @@ std::string_view StringField(const VImage& image, const char* name) {
                                      : std::string_view();
 }
 
-}  // namespace
-
-namespace {
-
 // EXIF orientation 2 mirrors the picture left to right, which streams.
 constexpr int kMirrored = 2;
 
-// Copies of the picture, at the bytes a pixel of its header, that a
-// whole-picture decoder holds at once at most: its own planes, its frames
-// or the file's pixels, the converted picture and the library's copy of it
-// (measured: HEVC 6.5, AV1 9.7, WebP 18.5 and GIF 5 bytes a pixel of RGB or
-// RGBA). Any other such decoder is given three.
-constexpr int kHevcCopies = 3;
-constexpr int kAv1Copies = 4;
-constexpr int kWebpCopies = 5;
-constexpr int kGifCopies = 2;
-constexpr int kOtherCopies = 3;
-
-std::int64_t FileBytes(const FileAt& path) {
+std::int64_t FileBytes(int fd) {
   struct stat status {};
-  return fstatat(path.folder(), path.c_name(), &status, 0) == 0
-             ? static_cast<std::int64_t>(status.st_size)
-             : 0;
+  return fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
 }
 
 bool IsInterlaced(const VImage& header) {
   return header.get_typeof("interlaced") != 0 && header.get_int("interlaced") != 0;
 }
 
-// How the header's decoder holds the picture: JPEG, PNG and TIFF stream it
-// (a progressive JPEG keeps its coefficients, an interlaced PNG its
-// pixels), a HEIF or AVIF decoder holds it whole in several forms, and any
-// other decoder is taken to hold it whole, its file read into memory.
-DecodeTraits DecodeTraitsOf(const VImage& header, std::int64_t fileBytes) {
-  DecodeTraits traits{.width = header.width(), .height = header.height()};
-  const std::string_view loader = StringField(header, VIPS_META_LOADER);
-  const int pixelBytes = header.bands() * static_cast<int>(vips_format_sizeof(header.format()));
-  traits.bytes_per_pixel = pixelBytes;
-  // Held whole, with the file read into memory or not.
-  const auto whole = [&](int copies, bool fileHeld) {
-    traits.hold = DecoderHold::kWholePicture;
-    traits.whole_copies = copies;
-    traits.file_bytes_held = fileHeld ? fileBytes : 0;
-  };
-  if (loader == "jpegload_source") {
-    if (IsInterlaced(header)) traits.hold = DecoderHold::kCoefficients;
-  } else if (loader == "pngload_source") {
-    if (IsInterlaced(header)) whole(1, false);
-  } else if (loader == "tiffload_source") {
-    // A strip may hold the whole picture.
-    whole(1, false);
-  } else if (loader == "heifload_source") {
-    whole(StringField(header, "heif-compression") == "av1" ? kAv1Copies : kHevcCopies, true);
-  } else if (loader == "webpload_source") {
-    whole(kWebpCopies, true);
-  } else if (loader == "gifload_source") {
-    whole(kGifCopies, true);
-  } else {
-    whole(kOtherCopies, true);
+// A JPEG's pixels for each chroma sample, by the subsampling its header
+// names; 1 (none) for any other.
+int PixelsPerChromaSample(std::string_view subsampling) {
+  if (subsampling == "4:2:0") return 4;
+  if (subsampling == "4:2:2" || subsampling == "4:4:0") return 2;
+  return 1;
+}
+
+// Whether the picture's colours reach RGB through a profile or a colour
+// space, not by a cast or a copy of bands.
+bool ConvertsColour(VipsInterpretation interpretation) {
+  switch (interpretation) {
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB16:
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+    case VIPS_INTERPRETATION_MULTIBAND:
+      return false;
+    default:
+      return true;
   }
-  return traits;
+}
+
+void CheckPhotoSize(std::int64_t width, std::int64_t height) {
+  if (width * height > kMaxImagePixels) throw ImagingError("the image holds too many pixels");
+  if (width > kMaxJpegSide || height > kMaxJpegSide) {
+    throw ImagingError("the image is wider or taller than a JPEG file can hold");
+  }
+}
+
+// What a BMP's headers say of its picture and its decode. Its decoder reads
+// the whole file to know the size, so the headers are read here, and the
+// decoder runs only once the render is let in.
+PhotoHeader BmpPhoto(const BmpHeader& bmp, std::int64_t fileBytes) {
+  if (!BmpDecoderTakes(bmp)) throw ImagingError("the BMP decoder takes no picture that large");
+  // Rows come with an alpha band or without.
+  constexpr int kMostBands = 4;
+  PhotoHeader photo;
+  photo.decoder = PhotoDecoder::kBmp;
+  photo.width = bmp.width;
+  photo.height = bmp.height;
+  photo.bands = kMostBands;
+  photo.file_bytes = fileBytes;
+  photo.bmp = bmp;
+  return photo;
+}
+
+// What the header the image library read says of the picture and its
+// decode; throws ImagingError when no photo decoder read it.
+PhotoHeader LibraryPhoto(const VImage& header, int fd, std::int64_t fileBytes) {
+  const std::optional<PhotoDecoder> decoder =
+      DecoderOfLoader(StringField(header, VIPS_META_LOADER),
+                      StringField(header, "heif-compression"), IsInterlaced(header));
+  if (!decoder) throw ImagingError("not a photo format");
+  PhotoHeader photo;
+  photo.decoder = *decoder;
+  photo.width = header.width();
+  photo.height = header.height();
+  photo.bands = header.bands();
+  photo.sample_bytes = static_cast<int>(vips_format_sizeof(header.format()));
+  photo.file_bytes = fileBytes;
+  photo.converts_colour = ConvertsColour(header.interpretation());
+  photo.pixels_per_chroma_sample =
+      PixelsPerChromaSample(StringField(header, "jpeg-chroma-subsample"));
+  if (photo.decoder == PhotoDecoder::kHevc && HeifPrimaryIsDerived(fd)) {
+    photo.decoder = PhotoDecoder::kHevcGrid;
+  }
+  if (photo.decoder == PhotoDecoder::kTiff) {
+    const std::optional<TiffLayout> layout = ReadTiffLayout(fd);
+    if (!layout) throw ImagingError("the TIFF file's layout cannot be read");
+    photo.tiff = *layout;
+  }
+  return photo;
 }
 
 }  // namespace
@@ -531,26 +572,33 @@ SourceImage SourceImage::Open(const FileAt& path) {
   // footprint holds it).
   constexpr OperationNeeds kHeaderNeeds{.threads = 0, .descriptors = 2, .address_space = 16 * kMiB};
   return Guarded(kHeaderNeeds, [&] {
-    const VImage header = LoadSequential(path, 1);
-    if (std::int64_t{header.width()} * header.height() > kMaxImagePixels) {
-      throw ImagingError("the image holds too many pixels");
+    const UniqueFd fd = OpenSourceFile(path);
+    const std::int64_t fileBytes = FileBytes(fd.get());
+    PhotoHeader photo;
+    int orientation = 1;
+    if (const std::optional<BmpHeader> bmp = ReadBmpHeader(HeadOf(fd.get()))) {
+      photo = BmpPhoto(*bmp, fileBytes);
+    } else {
+      const VImage header = LoadFrom(fd.get(), 1);
+      photo = LibraryPhoto(header, fd.get(), fileBytes);
+      orientation = OrientationOf(header);
     }
-    if (header.width() > kMaxJpegSide || header.height() > kMaxJpegSide) {
-      throw ImagingError("the image is wider or taller than a JPEG file can hold");
-    }
-    const std::string_view loader = StringField(header, VIPS_META_LOADER);
-    Decoder decoder = Decoder::kPlain;
-    if (loader == "jpegload_source") {
-      decoder = Decoder::kShrinkingJpeg;
-    } else if (loader == "heifload_source") {
-      decoder =
-          StringField(header, "heif-compression") == "av1" ? Decoder::kAv1 : Decoder::kTiledHeif;
-    }
-    const int orientation = OrientationOf(header);
-    DecodeTraits traits = DecodeTraitsOf(header, FileBytes(path));
-    traits.turned = IsOriented(orientation) && orientation != kMirrored;
-    traits.decoder_threads = DecoderThreads(decoder, SystemProcessorCount());
-    return SourceImage(path, header.width(), header.height(), orientation, decoder, traits);
+    CheckPhotoSize(photo.width, photo.height);
+    const DecoderTraits decoderTraits = TraitsOf(photo);
+    const DecodeTraits footprint{
+        .width = photo.width,
+        .height = photo.height,
+        .turned = IsOriented(orientation) && orientation != kMirrored,
+        .swaps_sides = SwapsSides(orientation),
+        .bytes_per_pixel = photo.bands * photo.sample_bytes,
+        .decoded_rows_held = decoderTraits.decoded_rows_held,
+        .converts_colour = photo.converts_colour,
+        .decoder_held = decoderTraits.held,
+        .file_bytes_held = decoderTraits.file_bytes_held,
+        .decoder_threads = DecoderThreads(photo.decoder, SystemProcessorCount())};
+    return SourceImage(path, photo.width, photo.height, orientation,
+                       std::make_shared<const Decoding>(
+                           Decoding{photo.decoder, decoderTraits, footprint, photo.bmp}));
   });
 }
 
@@ -721,9 +769,10 @@ class SourceDecode {
   // the result is read, which must happen while this object lives.
   VImage Draw(const ScaledDrawing& drawing) {
     if (HasNoCrop(drawing)) return PlainImage(drawing.width, drawing.height, drawing.background);
-    const bool shrinks = source_.decoder_ == SourceImage::Decoder::kShrinkingJpeg;
-    const int shrink = shrinks ? ShrinkFactorFor(drawing) : 1;
-    VImage decoded = LoadSequential(source_.path(), shrink);
+    const SourceImage::Decoding& decoding = *source_.decoding_;
+    const int shrink =
+        decoding.decoder_traits.shrinks_while_decoding ? ShrinkFactorFor(drawing) : 1;
+    VImage decoded = Decode(decoding, shrink);
     if (gate_.threads > 0) decoded = Relayed(decoded, GenerateGated, &gate_);
     // Shrunk while decoding, then turned: the crop is measured in the
     // upright picture.
@@ -735,31 +784,31 @@ class SourceDecode {
   bool decoder_refused() const { return gate_.refused; }
 
  private:
+  VImage Decode(const SourceImage::Decoding& decoding, int shrink) {
+    const UniqueFd fd = OpenSourceFile(source_.path());
+    if (decoding.decoder != PhotoDecoder::kBmp) return LoadFrom(fd.get(), shrink);
+    // ImageMagick decodes the whole file as it opens it: the file must
+    // still be the BMP its footprint was reckoned from.
+    const std::optional<BmpHeader> now = ReadBmpHeader(HeadOf(fd.get()));
+    if (!now || *now != decoding.bmp) throw ImagingError("the BMP file changed");
+    bmp_.emplace(fd.get(), decoding.bmp);
+    return bmp_->picture();
+  }
+
   const SourceImage& source_;
   DecoderGate gate_;
+  // Destroyed after everything drawn from it.
+  std::optional<BmpDecode> bmp_;
 };
 
 int SourceImage::decoder_threads() const {
-  return DecoderThreads(decoder_, UsableProcessorCount());
-}
-
-int SourceImage::DecoderThreads(Decoder decoder, int processors) {
-  switch (decoder) {
-    case Decoder::kTiledHeif:
-      return kTiledHeifThreads;
-    case Decoder::kAv1:
-      return Av1DecoderThreads(processors);
-    case Decoder::kShrinkingJpeg:
-    case Decoder::kPlain:
-      break;
-  }
-  return 0;
+  return DecoderThreads(decoding_->decoder, UsableProcessorCount());
 }
 
 Footprint SourceImage::FootprintOf(const ScaledDrawing& drawing) const {
-  const bool shrinks = decoder_ == Decoder::kShrinkingJpeg && !HasNoCrop(drawing);
-  return DecodeFootprint(traits_, shrinks ? ShrinkFactorFor(drawing) : 1, drawing.width,
-                         drawing.height);
+  const bool shrinks = decoding_->decoder_traits.shrinks_while_decoding && !HasNoCrop(drawing);
+  return DecodeFootprint(decoding_->footprint, shrinks ? ShrinkFactorFor(drawing) : 1,
+                         drawing.width, drawing.height);
 }
 
 namespace {

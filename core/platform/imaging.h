@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -120,16 +121,18 @@ struct ScaledDrawing {
   bool ring = false;
 };
 
-// An image file to draw from, in any format the image library reads. Opening
-// reads only what the size needs; pixels are decoded while drawing. The
+// An image file to draw from, in a photo format: JPEG, PNG, GIF, TIFF, WebP,
+// HEIF (HEIC or AVIF) or BMP, told by the file's content. Opening reads
+// only what the size needs; pixels are decoded while drawing. The
 // picture is the upright one: an EXIF orientation of 2 ... 8 is applied while
 // decoding, and the size is the upright size (sides swapped for 5 ... 8).
 class SourceImage {
  public:
-  // Throws ImagingError when the file cannot be read as an image, holds
-  // more than kMaxImagePixels or is wider or taller than kMaxJpegSide (its
-  // main image could not be written). A pinned path (FileAt::PinnedTo) is
-  // read, now and while drawing, only as the very file it is pinned to.
+  // Throws ImagingError when the file cannot be read as an image of a
+  // photo format, holds more than kMaxImagePixels or is wider or taller
+  // than kMaxJpegSide (its main image could not be written). A pinned path
+  // (FileAt::PinnedTo) is read, now and while drawing, only as the very
+  // file it is pinned to.
   static SourceImage Open(const FileAt& path);
 
   int width() const { return width_; }
@@ -142,30 +145,22 @@ class SourceImage {
   Footprint FootprintOf(const ScaledDrawing& drawing) const;
 
  private:
-  // How the file is decoded, as far as the process's resources go.
-  enum class Decoder {
-    kShrinkingJpeg,  // a JPEG decoder that can shrink while decoding
-    kPlain,          // any other decoder that runs on the library's threads
-    kTiledHeif,      // a HEIF decoder that starts threads of its own
-    kAv1,            // an AV1 decoder that starts a thread per processor
-  };
+  struct Decoding;
 
   // `width` x `height` as stored, before `orientation` is applied.
-  SourceImage(FileAt path, int width, int height, int orientation, Decoder decoder,
-              const DecodeTraits& traits);
+  SourceImage(FileAt path, int width, int height, int orientation,
+              std::shared_ptr<const Decoding> decoding);
 
   // The threads its decoder starts of its own, beside the library's, on
-  // the processors this process may use now; and those `decoder` starts on
-  // `processors`.
+  // the processors this process may use now.
   int decoder_threads() const;
-  static int DecoderThreads(Decoder decoder, int processors);
 
   FileAt path_;
   int width_;
   int height_;
   int orientation_;
-  Decoder decoder_;
-  DecodeTraits traits_;
+  // Its decoder, and what a decode takes of the process.
+  std::shared_ptr<const Decoding> decoding_;
 
   friend class SourceDecode;
 };

@@ -9,6 +9,7 @@
 
 #include "core/platform/allocator.h"
 #include "core/platform/hevc_decoder.h"
+#include "core/platform/photo_formats.h"
 #include "core/platform/process_limits.h"
 
 namespace album {
@@ -55,6 +56,7 @@ void StartImagingLibrary() {
     SilenceMessages();
     UseZeroedHevcDecoder();
     if (VIPS_INIT("album") != 0) return;
+    ReadPhotoFormatsOnly();
     // A run renders each file once; a cache of finished operations would
     // only hold memory and open files.
     vips_cache_set_max(0);

@@ -50,6 +50,18 @@ std::string_view Field(std::string_view text, std::string_view key, char separat
   return {};
 }
 
+std::optional<long long> StatusBytes(std::initializer_list<std::string_view> keys) {
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return std::nullopt;
+  long long bytes = 0;
+  for (const std::string_view key : keys) {
+    const auto kibibytes = LeadingNumber(Field(status, key, ':'));
+    if (!kibibytes) return std::nullopt;
+    bytes += *kibibytes * 1024;
+  }
+  return bytes;
+}
+
 bool InCommaList(std::string_view list, std::string_view item) {
   const std::vector<std::string_view> listed = Split(list, ',');
   return std::find(listed.begin(), listed.end(), item) != listed.end();

@@ -3,6 +3,7 @@
 // the control groups a process is in.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ std::vector<std::string_view> Split(std::string_view text, char separator);
 // The text after "<key><separator>" on its line: "Uid:" in a status file,
 // "inactive_file " in memory.stat. Empty when no line has the key.
 std::string_view Field(std::string_view text, std::string_view key, char separator);
+
+// The sum of the sizes `keys` name in this process's status file
+// ("VmSize:  1234 kB"), in bytes, read at one moment; none when one of
+// them cannot be read.
+std::optional<long long> StatusBytes(std::initializer_list<std::string_view> keys);
 
 // Whether `item` is one of the comma-separated `list`: a controller of a
 // cgroup v1 hierarchy, an option of a mount.

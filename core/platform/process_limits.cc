@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,20 +24,6 @@ namespace {
 // The field of a /proc status file.
 std::string_view StatusField(std::string_view status, std::string_view key) {
   return Field(status, key, ':');
-}
-
-// The sum of sizes in this process's status file ("VmSize:  1234 kB"), in
-// bytes, read at one moment; none when one of them cannot be read.
-std::optional<long long> StatusBytes(std::initializer_list<std::string_view> keys) {
-  std::string status;
-  if (!ReadWholeFile("/proc/self/status", status)) return std::nullopt;
-  long long bytes = 0;
-  for (const std::string_view key : keys) {
-    const auto kibibytes = LeadingNumber(StatusField(status, key));
-    if (!kibibytes) return std::nullopt;
-    bytes += *kibibytes * 1024;
-  }
-  return bytes;
 }
 
 // What RLIMIT_NPROC needs of a task: whose it is and how many threads it runs.

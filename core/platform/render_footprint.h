@@ -49,32 +49,37 @@ constexpr Footprint BytesFootprint(std::int64_t bytes) {
   return {bytes, bytes};
 }
 
-// How a decoder holds a picture while it decodes it.
-enum class DecoderHold {
-  kStreaming,     // a few rows at a time (baseline JPEG, PNG, TIFF strips)
-  kCoefficients,  // a progressive JPEG: every block's coefficients, full size
-  kWholePicture,  // the whole picture, perhaps in several forms at once
-};
-
-// What the footprint of decoding a picture depends on, as its header tells.
+// What the footprint of decoding a picture depends on, as its header and
+// its decoder's traits tell.
 struct DecodeTraits {
   int width = 0;  // as stored, before any turn
   int height = 0;
-  bool turned = false;  // an orientation that reads rows out of order
-  DecoderHold hold = DecoderHold::kStreaming;
-  // Bytes a pixel in the decoder's own form at most (bands x sample bytes).
+  // An orientation that reads rows out of order (the picture is held whole
+  // while it is turned), and one that also swaps the sides.
+  bool turned = false;
+  bool swaps_sides = false;
+  // Bytes a pixel of the rows the decoder hands on (bands x sample bytes),
+  // and whether the pipeline holds strips of them (only a few rows where
+  // the decoder holds the whole picture and hands on parts of it).
   int bytes_per_pixel = 3;
-  // Copies of the picture a whole-picture decoder may hold at once.
-  int whole_copies = 1;
-  // Threads the decoder starts of its own, at most, on any processor count.
-  int decoder_threads = 0;
+  bool decoded_rows_held = true;
+  // The colours are converted to RGB through a profile or a colour space,
+  // in rows of floating-point numbers.
+  bool converts_colour = false;
+  // What the decoder holds at once beside those rows.
+  Footprint decoder_held{};
   // Bytes of the file that the decoder reads into memory whole.
   std::int64_t file_bytes_held = 0;
+  // Threads the decoder starts of its own, at most, on any processor count.
+  int decoder_threads = 0;
 };
 
 // The threads a render takes of the image library beside its own, whatever
-// the decoder: a worker and the encoder's writer among them.
-inline constexpr int kLibraryThreadsPerRender = 4;
+// the decoder: a worker and the encoder's writer for each picture encoded,
+// and the library's thread that starts threads (measured: 3). A step that
+// begins before the threads of the one before went back to the library's
+// idle ones gets threads of its own: up to two more (measured, under load).
+inline constexpr int kLibraryThreadsPerRender = 6;
 
 // Decoding a picture of `traits` shrunk by `shrink` while decoding, turning
 // it upright where it must be, scaling it to width x height and encoding

@@ -14,6 +14,7 @@
 
 #include "core/border_tiles.h"
 #include "tests/support/album_run.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tmpfs_mount.h"
 #include "tests/support/visible_skip.h"
@@ -149,7 +150,7 @@ const std::vector<LeftOut>& LeftOutCases() {
        "images/0.jpg"},
       {"a source over the pixel limit",
        {},
-       [](const AlbumRun& run) { WriteFile(run.SourcePath("a.png"), "P6\n20000 15000\n255\n"); },
+       [](const AlbumRun& run) { WriteTiffHeader(run.SourcePath("a.png"), 20000, 15000); },
        "images/0.jpg"},
       {"a frame wider than a tile is drawn",
        {{"thumb_border_size", std::to_string(kMaxTileSide + 1)}},

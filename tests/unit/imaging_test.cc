@@ -16,6 +16,7 @@
 
 #include "core/platform/imaging_library.h"
 #include "tests/support/child_values.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
@@ -261,15 +262,15 @@ TEST(SourceImageTest, RefusesWhatIsNoImageAndImagesOverThePixelLimit) {
   test::WriteFile(dir / "text.jpg", "not an image at all");
   test::WriteFile(dir / "empty.png", "");
   // Headers alone: the size is read before any pixel.
-  test::WriteFile(dir / "huge.ppm", "P6\n20000 15000\n255\n");
-  test::WriteFile(dir / "wide.ppm", "P6\n300000 1000\n255\n");
-  test::WriteFile(dir / "small.ppm", "P6\n200 100\n255\n");
+  test::WriteTiffHeader(dir / "huge.tif", 20000, 15000);
+  test::WriteTiffHeader(dir / "wide.tif", 300000, 1000);
+  test::WriteTiffHeader(dir / "small.tif", 200, 100);
   ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);  // would block an open
   for (const char* name :
-       {"missing.jpg", "text.jpg", "empty.png", "huge.ppm", "wide.ppm", "pipe.jpg", "."}) {
+       {"missing.jpg", "text.jpg", "empty.png", "huge.tif", "wide.tif", "pipe.jpg", "."}) {
     EXPECT_THROW(SourceImage::Open(dir / name), ImagingError) << name;
   }
-  EXPECT_EQ(SourceImage::Open(dir / "small.ppm").width(), 200);
+  EXPECT_EQ(SourceImage::Open(dir / "small.tif").width(), 200);
 }
 
 TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
@@ -342,16 +343,17 @@ TEST(SourceImageTest, LeavesOutPicturesWiderOrTallerThanAJpegHolds) {
   const TempDir dir;
   const struct {
     const char* name;
-    const char* header;  // the size is read before any pixel
+    std::uint32_t width;  // in a header alone: the size is read before any pixel
+    std::uint32_t height;
     WriteStatus status;
   } cases[] = {
-      {"widest.ppm", "P6\n65500 4\n255\n", WriteStatus::kWritten},
-      {"tallest.ppm", "P6\n4 65500\n255\n", WriteStatus::kWritten},
-      {"too wide.ppm", "P6\n65501 4\n255\n", WriteStatus::kLeftOut},
-      {"too tall.ppm", "P6\n4 65501\n255\n", WriteStatus::kLeftOut},
+      {"widest.tif", 65500, 4, WriteStatus::kWritten},
+      {"tallest.tif", 4, 65500, WriteStatus::kWritten},
+      {"too wide.tif", 65501, 4, WriteStatus::kLeftOut},
+      {"too tall.tif", 4, 65501, WriteStatus::kLeftOut},
   };
   for (const auto& c : cases) {
-    test::WriteFile(dir / c.name, c.header);
+    test::WriteTiffHeader(dir / c.name, c.width, c.height);
     EXPECT_EQ(OpenStatus(dir / c.name), c.status) << c.name;
   }
 }

@@ -11,6 +11,7 @@
 
 #include "core/album_builder.h"
 #include "core/platform/imaging.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/refused_place.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
@@ -153,10 +154,10 @@ TEST_F(RenderPhotoTest, MainImageKeepsTheSourceSizeWhateverTheBox) {
 
 TEST_F(RenderPhotoTest, SourceThatCannotBeDecodedLeavesNoFileAndTheRecordAsItWas) {
   test::WriteFile(dir_ / "garbage.jpg", "no image here");
-  test::WriteFile(dir_ / "huge.ppm", "P6\n20000 15000\n255\n");
+  test::WriteTiffHeader(dir_ / "huge.tif", 20000, 15000);
   builder_.settings.thumb_width = 50;
   builder_.settings.thumb_height = 50;
-  for (const char* name : {"missing.jpg", "garbage.jpg", "huge.ppm"}) {
+  for (const char* name : {"missing.jpg", "garbage.jpg", "huge.tif"}) {
     for (const bool asThumbnail : {false, true}) {
       const int index = AddPhoto(dir_ / name);
       builder_.photos[index].image_width = 1;
