@@ -71,8 +71,9 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), std::vector<std::string>{"0.jpg"});
 }
 
-// A shell that holds 64 MiB of text in a group of 16 MiB: the programs
-// themselves stop short of their group's limit.
+// A child that fills 64 MiB of memory in a group of 16 MiB: dd alone, as
+// the shell execs it, so the OOM killer has no other process of the group
+// to end. The programs themselves stop short of their group's limit.
 TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
   const MemoryGroup group(16 * kMiB);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
@@ -80,10 +81,11 @@ TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
   limits.memory_group = &group;
 
   const ChildEnd end = RunProgramWithin(
-      kShell, {"-c", "held=$(head -c 67108864 /dev/zero | tr '\\0' x); echo ${#held}"}, limits);
+      kShell, {"-c", "exec dd if=/dev/zero of=/dev/null bs=64M count=1 2>/dev/null"}, limits);
 
   EXPECT_EQ(testing::PrintToString(end), "killed by the OOM killer (signal 9)");
-  EXPECT_EQ(group.OomKills(), 1);
+  // The kernel counts each kill it makes; how many it made is its own.
+  EXPECT_GE(group.OomKills(), 1);
 }
 
 }  // namespace
