@@ -11,6 +11,7 @@
 
 #include "tests/support/album_run.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
@@ -42,17 +43,12 @@ TEST(ChildLimitsTest, TheChildSeesItsAddressSpaceLimit) {
   EXPECT_EQ(testing::PrintToString(end), "exit 0");
 }
 
-// A JPEG tagged as turned a quarter, which a run holds whole while it turns
-// it: 36 MB decoded.
-TestConfig TurnedPhoto(const AlbumRun& run) {
-  WritePatternImage(run.SourcePath("stored.jpg"), 3000, 4000);
-  WriteWithOrientation(run.SourcePath("stored.jpg"), run.SourcePath("turned.jpg"), 6);
-  return {"Group", "", {{"Turned", "turned.jpg"}}, DefaultStyle()};
-}
-
 TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   const AlbumRun run("stripalbum");
-  const TestConfig config = TurnedPhoto(run);
+  // A JPEG tagged as turned a quarter, which a run holds whole while it
+  // turns it: 36 MB decoded.
+  const TestConfig config{
+      "Group", "", {{"Turned", TestPhotoPath(photos::kTurned12Mp)}}, DefaultStyle()};
   std::string path;
   {
     const MemoryGroup group(1024 * kMiB);
