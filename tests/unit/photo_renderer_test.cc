@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -351,17 +352,20 @@ TEST_F(RenderPhotoTest, CameraExifOrientationsComeOutAsLibvipsTurnsThemUpright) 
       {"landscape_6.jpg", 600, 450},
       {"portrait_3.jpg", 450, 600},  // 3: upside down
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string source = test::CorpusPhoto(c.name);
-    if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-    const int index = AddPhoto(source);
+  std::vector<std::string> sources;
+  for (const auto& c : cases) sources.push_back(test::CorpusPhoto(c.name));
+  if (std::count(sources.begin(), sources.end(), "") > 0) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
+  }
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int index = AddPhoto(sources[i]);
 
     const std::string written = Render(index, false);
 
-    EXPECT_EQ(builder_.photos[index].image_width, c.width);
-    EXPECT_EQ(builder_.photos[index].image_height, c.height);
-    ExpectTurnedAsLibvipsTurnsIt(source, written, c.width, c.height);
+    EXPECT_EQ(builder_.photos[index].image_width, cases[i].width);
+    EXPECT_EQ(builder_.photos[index].image_height, cases[i].height);
+    ExpectTurnedAsLibvipsTurnsIt(sources[i], written, cases[i].width, cases[i].height);
   }
 }
 
