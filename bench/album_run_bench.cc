@@ -1,8 +1,8 @@
 // Whole buttonalbum runs with thumbnails, each a child of a small measuring
 // process (album_bench itself, started afresh), whose wait4() gives the
 // program's own processor time and peak resident size:
-//   - 20 camera photos of the shared corpus (5 x each of four, 8 to 12 MP),
-//     measured side by side in one go: on every processor this process may
+//   - 20 camera-sized photos (5 x each of four pictures of 8 to 12 MP, made
+//     once per build), measured side by side in one go: on every processor this process may
 //     use against on one (wall clock), the processor time of the run against
 //     a bare libvips decode + Q85 encode + 160 x 120 thumbnail of the same
 //     photos on one thread, and the peak memory of both runs;
@@ -20,6 +20,7 @@
 #include <vips/vips8>
 
 #include "bench/bench_support.h"
+#include "bench/photo_like.h"
 #include "core/build_settings.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/processors.h"
@@ -29,16 +30,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPhotoNames[] = {"42_IndexError.jpg", "iphone_hdr_NO.jpg", "jolla.jpg",
-                                       "HMD_Nokia_8.3_5G.jpg"};
+// Four camera sizes, of 12, 8, 12 and 8 MP.
+struct PhotoSize {
+  int width;
+  int height;
+};
+constexpr PhotoSize kPhotoSizes[] = {{4032, 3024}, {3264, 2448}, {4000, 3000}, {3840, 2160}};
 constexpr int kCopies = 5;
 
 std::vector<std::string> BenchPhotos() {
-  std::vector<std::string> photos;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    for (const char* name : kPhotoNames)
-      photos.push_back(std::string(ALBUM_CORPUS_DIR) + "/" + name);
-  }
+  static const std::vector<std::string> photos = [] {
+    StartImagingLibrary();
+    std::vector<std::string> made;
+    for (const PhotoSize& size : kPhotoSizes) {
+      made.push_back(BenchPhoto(
+          "camera-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".jpg",
+          [&](const std::string& path) {
+            SavePhotoJpeg(PhotoLike(size.width, size.height), path, false, false);
+          }));
+    }
+    std::vector<std::string> all;
+    for (int copy = 0; copy < kCopies; ++copy) all.insert(all.end(), made.begin(), made.end());
+    return all;
+  }();
   return photos;
 }
 
@@ -128,12 +142,6 @@ void ReportMedians(benchmark::State& state, const Rounds& rounds) {
 }
 
 void BM_ButtonAlbumOnEveryProcessor(benchmark::State& state) {
-  for (const std::string& photo : BenchPhotos()) {
-    if (!fs::exists(photo)) {
-      state.SkipWithError(("no photo at " + photo).c_str());
-      return;
-    }
-  }
   Rounds rounds;
   for (auto _ : state) {
     // Alternated, so that a change in the machine's load tilts no ratio.

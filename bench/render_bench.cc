@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/photo_like.h"
 #include "core/album_builder.h"
 #include "core/photo_renderer.h"
 #include "core/platform/imaging.h"
@@ -31,8 +32,22 @@ constexpr int kFitType = 1;
 
 constexpr const char* kChildFlag = "--measure-child";
 
-std::string& PhotoPath() {
-  static std::string path = std::string(ALBUM_CORPUS_DIR) + "/42_IndexError.jpg";
+// The photo --photo names, if any.
+std::string& GivenPhoto() {
+  static std::string path;
+  return path;
+}
+
+// The photo measured: the one given, or a camera-sized one of 12 MP, made
+// once per build.
+const std::string& PhotoPath() {
+  static const std::string path = [] {
+    if (!GivenPhoto().empty()) return GivenPhoto();
+    album::StartImagingLibrary();
+    return BenchPhoto("camera-4032x3024.jpg", [](const std::string& out) {
+      SavePhotoJpeg(PhotoLike(4032, 3024), out, false, false);
+    });
+  }();
   return path;
 }
 
@@ -321,7 +336,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--photo") == 0 && i + 1 < argc) {
-      PhotoPath() = argv[++i];
+      GivenPhoto() = argv[++i];
     } else {
       args.push_back(argv[i]);
     }

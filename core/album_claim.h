@@ -35,9 +35,11 @@ class AlbumClaim {
 // namespace it runs in), then holds it (the folder the root's path names
 // then, should the one awaited have been renamed: FolderLock) and lists the
 // files of an album of `shape`, named from that folder (by path only where
-// it cannot be opened). None, and the root let go, when the run would
-// replace a photo's source with other content
-// (AlbumFiles::ReplacesAPhotoSource): the run must then write nothing.
+// it cannot be opened again). None, and the run must then write nothing,
+// when the root cannot be held (FolderLock::held: it cannot be opened for
+// reading, or its file system refuses locks), or, the root let go, when the
+// run would replace a photo's source with other content
+// (AlbumFiles::ReplacesAPhotoSource).
 std::optional<AlbumClaim> ClaimAlbum(const AlbumPaths& paths, const AlbumShape& shape,
                                      std::span<const PhotoRecord> photos);
 

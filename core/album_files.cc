@@ -38,6 +38,14 @@ AlbumFiles::AlbumFiles(const AlbumPaths& paths, const AlbumShape& shape) : paths
   add(paths.ResultFile());
 }
 
+void AlbumFiles::NamePhotos(std::span<const PhotoRecord> photos) {
+  for (const PhotoRecord& photo : photos) {
+    if (const std::optional<FileIdentity> source = IdentityOf(photo.path)) {
+      photo_sources_.insert(*source);
+    }
+  }
+}
+
 bool AlbumFiles::ReplacesAPhotoSource(std::span<const PhotoRecord> photos) const {
   // The files as they stand now, before anything is written.
   std::multimap<FileIdentity, const std::string*> standing;

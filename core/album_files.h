@@ -3,11 +3,13 @@
 // only files whose stale temporary files the run may remove.
 #pragma once
 
+#include <set>
 #include <span>
 #include <string_view>
 
 #include "core/album_generation.h"
 #include "core/photo_record.h"
+#include "core/platform/file_identity.h"
 #include "core/platform/files.h"
 
 namespace album {
@@ -34,6 +36,11 @@ class AlbumFiles {
   // what AlbumPaths gives).
   const PathSet& paths() const { return files_; }
 
+  // Records the files of `photos` (links followed): the cleanup of stale
+  // temporary files keeps them, whatever their names.
+  void NamePhotos(std::span<const PhotoRecord> photos);
+  const std::set<FileIdentity>& photo_sources() const { return photo_sources_; }
+
   // Whether the run would replace a photo's source with other content: the
   // source (links followed) is a regular file that stands at one of these
   // paths now, other than photo i's own main image, which photo i reads
@@ -43,6 +50,7 @@ class AlbumFiles {
  private:
   AlbumPaths paths_;
   PathSet files_;
+  std::set<FileIdentity> photo_sources_;
 };
 
 }  // namespace album

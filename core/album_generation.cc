@@ -52,11 +52,11 @@ void AlbumPaths::CreateFolders(std::span<const std::string_view> words, const Al
                                WriteLedger& ledger) const {
   // A run killed while it replaced a file left the temporary file behind;
   // the next run into the same folders takes it away.
-  RemoveStaleTemporaryFiles(root_, files.paths());
+  RemoveStaleTemporaryFiles(root_, files.paths(), files.photo_sources());
   for (const std::string_view word : words) {
     const FileAt folder = Folder(word);
     ledger.Record(CreateFolder(folder));
-    RemoveStaleTemporaryFiles(folder, files.paths());
+    RemoveStaleTemporaryFiles(folder, files.paths(), files.photo_sources());
   }
 }
 

@@ -51,8 +51,8 @@ class AlbumPaths {
 
   // Creates root/word for each word, and clears the root and those folders
   // of the temporary files of `files` that an earlier, killed run left
-  // behind. A folder that cannot be made (something else stands there)
-  // goes into `ledger`.
+  // behind (never a photo the run names: AlbumFiles::NamePhotos). A folder
+  // that cannot be made (something else stands there) goes into `ledger`.
   void CreateFolders(std::span<const std::string_view> words, const AlbumFiles& files,
                      WriteLedger& ledger) const;
 

@@ -2,8 +2,9 @@
 
 #include "core/build_settings.h"
 #include "core/platform/ascii.h"
+#include "core/platform/disk_changes.h"
+#include "core/platform/ending_signals.h"
 #include "core/platform/file_size_limit.h"
-#include "core/platform/files.h"
 #include "core/platform/standard_streams.h"
 
 namespace album {
@@ -49,25 +50,26 @@ int RunAlbum(std::string_view commandLine, AlbumGenerator generate) {
   const std::string& configPath = segments[1];
   const std::string& outputPath = segments[2];
   const bool makeThumbnails = segments.size() > 3;
-  int exitCode = Success;
-  {
-    AlbumBuilder builder;
-    if (!builder.LoadConfiguration(configPath)) {
-      exitCode = LoadFailed;
-    } else if (!generate(builder, outputPath, makeThumbnails)) {
-      exitCode = GenerateFailed;
-    }
-  }
-  // Once the token matched, the configuration goes whatever the outcome.
-  DeleteFile(configPath);
-  return exitCode;
+  // Once the token matched, the configuration goes whatever the outcome, a
+  // signal that ends the run included; one that came before the token was
+  // checked deletes nothing.
+  const DeletedAtAnyEnd configuration(configPath, EndingSignalCame);
+  if (!configuration.recorded()) AwaitEndingSignal();
+  AlbumBuilder builder;
+  if (!builder.LoadConfiguration(configPath)) return LoadFailed;
+  if (!generate(builder, outputPath, makeThumbnails)) return GenerateFailed;
+  return Success;
 }
 
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate) {
+  // Before anything starts a thread.
+  TakeEndingSignals();
   const std::string commandLine = CommandLineFromArguments(argc, argv);
   SilenceStandardStreams();
   RefuseWritesPastFileSizeLimit();
-  return RunAlbum(commandLine, generate);
+  const int exitCode = RunAlbum(commandLine, generate);
+  EndBySignalIfOneCame();
+  return exitCode;
 }
 
 }  // namespace album

@@ -39,9 +39,11 @@ std::string CommandLineFromArguments(int argc, const char* const* argv);
 // One whole run over a command-line text; returns the exit code.
 int RunAlbum(std::string_view commandLine, AlbumGenerator generate);
 
-// main() of every program: once the command line is read, standard output
-// and standard error lead nowhere and a write past the file size limit is
-// refused like one to a full disk, then one run.
+// main() of every program: the signals that end a process are taken first
+// (core/platform/ending_signals.h: one ends the run as a failure does, then
+// the process as the signal would); once the command line is read, standard
+// output and standard error lead nowhere and a write past the file size
+// limit is refused like one to a full disk, then one run.
 int AlbumMain(int argc, const char* const* argv, AlbumGenerator generate);
 
 }  // namespace album

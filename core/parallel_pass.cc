@@ -65,10 +65,11 @@ class Handout {
     return next_;
   }
 
-  void Stop() {
+  // Tells the threads that take items to end, or lets new ones take them.
+  void SetStopping(bool stopping) {
     {
       const std::lock_guard lock(mutex_);
-      stopping_ = true;
+      stopping_ = stopping;
     }
     changed_.notify_all();
   }
@@ -88,44 +89,61 @@ class Handout {
 // The worker threads, stopped and joined however the pass ends.
 class Workers {
  public:
-  // Starts up to `threads` threads; fewer when the system refuses more.
-  Workers(int threads, Handout& handout, const ParallelPass& pass) : handout_(handout) {
-    threads_.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i) {
+  Workers(int wanted, Handout& handout, const ParallelPass& pass)
+      : wanted_(wanted), handout_(handout), pass_(pass) {}
+  ~Workers() { Stop(); }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Starts the threads unless they run; fewer when the system refuses more.
+  void Start() {
+    if (!threads_.empty()) return;
+    Tell(wanted_);
+    handout_.SetStopping(false);
+    threads_.reserve(static_cast<std::size_t>(wanted_));
+    for (int i = 0; i < wanted_; ++i) {
       try {
-        Start(handout, pass);
+        threads_.emplace_back([this] { TakeItems(); });
       } catch (const std::system_error&) {
         break;
       }
     }
+    if (count() < wanted_) Tell(count());
   }
-  ~Workers() {
-    handout_.Stop();
+
+  // Ends every thread, once the items they took are done.
+  void Stop() {
+    if (threads_.empty()) return;
+    handout_.SetStopping(true);
     for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    Tell(0);
   }
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
 
   int count() const { return static_cast<int>(threads_.size()); }
 
  private:
-  void Start(Handout& handout, const ParallelPass& pass) {
-    threads_.emplace_back([&handout, &pass] {
-      for (int item = 0; handout.Take(item);) {
-        bool done = true;
-        std::exception_ptr error;
-        try {
-          done = pass.work(item, false);
-        } catch (...) {
-          error = std::current_exception();
-        }
-        handout.Done(item, done, std::move(error));
-      }
-      if (pass.thread_end) pass.thread_end();
-    });
+  void Tell(int threads) const {
+    if (pass_.workers_changed) pass_.workers_changed(threads);
   }
 
+  void TakeItems() {
+    for (int item = 0; handout_.Take(item);) {
+      bool done = true;
+      std::exception_ptr error;
+      try {
+        done = pass_.work(item, false);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      handout_.Done(item, done, std::move(error));
+    }
+    if (pass_.thread_end) pass_.thread_end();
+  }
+
+  const int wanted_;
   Handout& handout_;
+  const ParallelPass& pass_;
   std::vector<std::thread> threads_;
 };
 
@@ -145,16 +163,50 @@ void RunInOrder(int count, const ParallelPass& pass) {
   }
 }
 
+// Works item `item` alone, with no worker thread left, then finishes it.
+void WorkAlone(int item, Workers& workers, const ParallelPass& pass) {
+  workers.Stop();
+  pass.work(item, true);
+  pass.finish(item);
+}
+
+// Finishes the items from `item` up to `stop`: those before `handedOut`
+// were handed out and are done, unless one is to work again alone; the
+// rest work here, alone.
+void FinishHere(Handout& handout, int item, int handedOut, int stop, Workers& workers,
+                const ParallelPass& pass) {
+  for (; item < stop; ++item) {
+    if (item < handedOut && handout.AwaitDone(item)) {
+      pass.finish(item);
+    } else {
+      WorkAlone(item, workers, pass);
+    }
+  }
+}
+
 // Finishes the items from `item` up to `stop`, handed out to the workers
 // from `item` on: each in turn, an item that asks for it worked again here
-// with the handout paused meanwhile.
-void FinishHandedOut(Handout& handout, int item, int stop, const ParallelPass& pass) {
+// with the workers ended meanwhile.
+void FinishHandedOut(Handout& handout, int item, int stop, Workers& workers,
+                     const ParallelPass& pass) {
+  workers.Start();
+  if (workers.count() == 0) {
+    FinishHere(handout, item, item, stop, workers, pass);
+    return;
+  }
   handout.Open(item, stop);
   for (; item < stop; ++item) {
     if (!handout.AwaitDone(item)) {
       const int next = handout.Pause();
+      workers.Stop();
       if (pass.before_alone_again) pass.before_alone_again();
       pass.work(item, true);
+      workers.Start();
+      if (workers.count() == 0) {
+        pass.finish(item);
+        FinishHere(handout, item + 1, next, stop, workers, pass);
+        return;
+      }
       handout.Open(next, stop);
     }
     pass.finish(item);
@@ -171,20 +223,14 @@ void RunParallelPass(int count, int threads, const std::vector<bool>& alone,
     return;
   }
   Handout handout(count);
-  const Workers workers(threads, handout, pass);
-  if (workers.count() == 0) {
-    RunInOrder(count, pass);
-    return;
-  }
+  Workers workers(threads, handout, pass);
   for (int item = 0; item < count;) {
     const int stop = NextAlone(alone, item, count);
-    FinishHandedOut(handout, item, stop, pass);
+    if (item < stop) FinishHandedOut(handout, item, stop, workers, pass);
     item = stop;
     if (item == count) break;
-    // Every earlier item is finished and the threads wait: this one works
-    // alone, here.
-    pass.work(item, true);
-    pass.finish(item);
+    // Every earlier item is finished: this one works alone, here.
+    WorkAlone(item, workers, pass);
     ++item;
   }
 }

@@ -24,13 +24,18 @@ struct ParallelPass {
   std::function<void()> before_alone_again;
   // Runs on each thread of the pass before it ends.
   std::function<void()> thread_end;
+  // Runs on the calling thread with the number of worker threads the pass
+  // runs from now on: before it starts them, and with 0 once it has ended
+  // them for an item that works alone. May be empty.
+  std::function<void(int)> workers_changed;
 };
 
 // Runs items 0 ... count - 1 of `pass` on up to `threads` threads; with one
 // thread, or one item, all on the calling thread as work(0), finish(0),
 // work(1), ..., each alone. An item marked in `alone` works with nothing
-// else running: after every earlier item is finished and before any later
-// one starts, so its step sees exactly what that one-thread order shows it.
+// else running, not even an idle worker thread: after every earlier item is
+// finished and before any later one starts, so its step sees exactly what
+// that one-thread order shows it; so does an item that works again alone.
 // An exception from a step comes out of this call once the items before it
 // are finished, as it would from the one-thread order; no later item is
 // then finished.

@@ -11,6 +11,7 @@
 #include "core/platform/process_limits.h"
 #include "core/platform/processors.h"
 #include "core/render_room.h"
+#include "core/render_waits.h"
 #include "core/shared_strings.h"
 
 namespace album {
@@ -36,29 +37,26 @@ std::vector<bool> PhotosRenderedAlone(const AlbumBuilder& builder, const AlbumPa
 }
 
 // Threads the calling thread may still need while photos render (the
-// library keeps a few idle ones), and descriptors for the pages it writes.
-constexpr int kThreadsKeptBack = 2;
+// library keeps a few idle ones, the ledger of runs that share a memory
+// limit beats on one), and descriptors for the pages it writes.
+constexpr int kThreadsKeptBack = 3;
 constexpr int kDescriptorsKeptBack = 2;
 
 // What the calling thread may still take while photos render: the pages it
-// writes, the result document, and the address space that the heap's slack
-// and the libraries' own mappings take as the run goes on.
+// writes, the result document, and the address space that the libraries'
+// own mappings take as the run goes on.
 constexpr Footprint kKeptBack{.address_space = 32 * kMiB, .memory = 8 * kMiB};
 // What an idle worker keeps of the memory it rendered with: what its stack
 // and the library's caches for its threads touched.
 constexpr std::int64_t kWorkerMemory = 4 * kMiB;
-// How long a render waits for memory that other processes of the control
-// groups took since the pass began and keep while none of them renders,
-// before it counts as short of it (it waits ten times as long for their
-// turns at rendering).
-constexpr std::chrono::seconds kWaitForOthers{30};
+// The memory a control group leaves moves by a few pages from one run to
+// the next (the kernel's own, the page cache it counts): read in whole
+// steps, a photo near the edge is made or not alike in nearly every run.
+constexpr std::int64_t kMemoryStep = 4 * kMiB;
 // How far the kernel's own pages for the process may grow as it works (its
 // threads' stacks, the library pages it maps) before a shrinking room counts
 // as taken by other processes: every render's bound holds more than that.
 constexpr std::int64_t kOwnKernelGrowth = 8 * kMiB;
-// How long a run renders before it lets the others that share its memory
-// limit have their turn.
-constexpr std::chrono::seconds kTurn{5};
 
 // The address space one worker keeps: its thread's stack and those of the
 // threads a render on it may start.
@@ -85,43 +83,33 @@ int PhotoWorkers() {
 
 RenderRoom::Settings RoomSettings() {
   return {.kept_back = kKeptBack,
-          .pass_memory = kPhotoPassMemory,
+          .pass_memory = PassMemory(),
           .per_worker = {WorkerStacks(), kWorkerMemory},
-          .wait_for_others = kWaitForOthers,
+          .memory_step = kMemoryStep,
           .own_kernel_growth = kOwnKernelGrowth,
-          .turn = kTurn};
-}
-
-// The largest footprint of the photos that fit the room at all: an idle
-// worker must leave it room, or the photo that needs it alone would fit on
-// one processor and not on all. A photo that cannot be read counts nothing.
-Footprint LargestFitting(const AlbumBuilder& builder, int count, const PhotoPass& pass,
-                         const PhotoRenderer& renderer, const RenderRoom& room) {
-  Footprint largest;
-  for (int i = 0; i < count; ++i) {
-    try {
-      const Footprint footprint = renderer.FootprintOf(builder.photos[i], pass.thumbnails);
-      if (FitsIn(footprint, room.room_at_start())) largest = Larger(largest, footprint);
-    } catch (const ImagingError&) {
-    }
-  }
-  return largest;
+          .wait_for_others = kWaitForOtherProcesses,
+          .allocator_keeps = KeepFreedMemoryWithin,
+          .give_back_free_memory = ReturnFreeMemory};
 }
 
 }  // namespace
+
+std::int64_t PassMemory() {
+  constexpr std::int64_t kLeast = 768 * kMiB;
+  constexpr std::int64_t kShareOfAvailable = 2;
+  return std::max(kLeast, AvailableMemoryBytes() / kShareOfAvailable);
+}
 
 void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, const PhotoPass& pass,
                   WriteLedger& ledger) {
   // Read first, the same way on one processor as on all.
   RenderRoom room(RenderRoom::SystemGauge(), RoomSettings());
   const PhotoRenderer renderer(builder.settings, &room);
-  int threads = std::min(PhotoWorkers(), count);
-  if (threads > 1) {
-    // Without a limit, any photo has room beside every idle worker.
-    const Footprint largest =
-        room.limited() ? LargestFitting(builder, count, pass, renderer, room) : Footprint{};
-    threads = room.FitWorkers(threads, largest);
-  }
+  // A limit the process may not read leaves it no room it could tell: it
+  // renders as on one processor, and gives freed memory back at once.
+  const bool blind = MemoryGroupLimitUnreadable();
+  if (blind) KeepFreedMemoryWithin(0);
+  const int threads = blind ? 1 : room.FitWorkers(std::min(PhotoWorkers(), count));
   std::vector<PhotoOutcome> outcomes(static_cast<std::size_t>(count));
   const ParallelPass steps{
       .work =
@@ -148,6 +136,9 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
       // finds what it would on one processor.
       .before_alone_again = ReturnFreeMemory,
       .thread_end = EndImagingOnThisThread,
+      // Idle workers keep some of the room; a render that works alone has
+      // all of it, as on one processor.
+      .workers_changed = [&](int workers) { room.FitWorkers(workers); },
   };
   RunParallelPass(
       count, threads,

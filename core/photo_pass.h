@@ -47,7 +47,7 @@ struct PhotoPass {
 // still take allow. A render starts only once its footprint fits beside
 // the renders under way (RenderRoom): within what the address-space limit
 // and the memory control groups leave the process, and no more at once than
-// kPhotoPassMemory (a larger photo renders alone). A photo that does not
+// PassMemory() (a larger photo renders alone). A photo that does not
 // fit even alone is not rendered at all: short of memory, on every
 // processor count alike. Every file comes out as from that loop; a render
 // that ran short of a thread, a descriptor or memory beside the others
@@ -60,9 +60,9 @@ void RenderPhotos(AlbumBuilder& builder, const AlbumPaths& paths, int count, con
                   WriteLedger& ledger);
 
 // What the photos rendering at once may hold, by the memory of their
-// footprints: lets a dozen 12 MP photos render side by side, while one of
-// 144 MP renders with nothing but small ones beside it. Less where the
-// address space or a memory control group leaves less.
-inline constexpr std::int64_t kPhotoPassMemory = 768 * kMiB;
+// footprints, where no limit leaves less: half the memory the system has
+// available when the pass begins, and never less than lets a dozen 12 MP
+// photos render side by side (a larger photo renders alone).
+std::int64_t PassMemory();
 
 }  // namespace album

@@ -153,8 +153,13 @@ Placement PhotoRenderer::ThumbnailPlacement(PhotoRecord& photo, int width, int h
 
 WriteStatus PhotoRenderer::Render(PhotoRecord& photo, const FileAt& outPath,
                                   bool asThumbnail) const {
+  return RenderFrom(photo, photo.path, outPath, asThumbnail);
+}
+
+WriteStatus PhotoRenderer::RenderFrom(PhotoRecord& photo, const FileAt& sourcePath,
+                                      const FileAt& outPath, bool asThumbnail) const {
   try {
-    const SourceImage source = SourceImage::Open(photo.path);
+    const SourceImage source = SourceImage::Open(sourcePath);
     Placement placement{};
     if (asThumbnail) {
       placement = ThumbnailPlacement(photo, source.width(), source.height());
@@ -181,6 +186,9 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const Fil
   std::unique_ptr<ShrunkPicture> sample;
   ScaledDrawing thumbnail;
   PhotoOutcome outcome;
+  // The main image as written now: pinned to the file, so that reading it
+  // back reads this run's file or nothing.
+  FileAt writtenMain;
   // Held through the main image and the thumbnail drawn from its sample.
   std::optional<RenderRoom::Grant> grant;
   try {
@@ -196,11 +204,11 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const Fil
       sample = SampleFor(thumbnail, image.width(), image.height());
     }
     if (sample) {
-      SaveScaledJpeg(image, main, mainPath, Quality(), *sample,
-                     source == ThumbnailSource::kMainImage ? SamplePoint::kAsWritten
-                                                           : SamplePoint::kUnderRing);
+      writtenMain = SaveScaledJpeg(image, main, mainPath, Quality(), *sample,
+                                   source == ThumbnailSource::kMainImage ? SamplePoint::kAsWritten
+                                                                         : SamplePoint::kUnderRing);
     } else {
-      SaveScaledJpeg(image, main, mainPath, Quality());
+      writtenMain = SaveScaledJpeg(image, main, mainPath, Quality());
     }
     outcome.main_image = WriteStatus::kWritten;
   } catch (const ImagingError& error) {
@@ -215,16 +223,22 @@ PhotoOutcome PhotoRenderer::RenderMainAndThumbnail(PhotoRecord& photo, const Fil
     outcome.thumbnail = WriteStatus::kShortOfResources;
     return outcome;
   }
-
-  // Scaled from the main image, the thumbnail is scaled from whatever file
-  // stands at its path when none was written now.
   const bool mainWritten = outcome.main_image == WriteStatus::kWritten;
-  const bool sampled = sample != nullptr && sample->complete() &&
-                       (mainWritten || source == ThumbnailSource::kSource);
-  if (!sampled) {
-    // Admitted on its own.
+  // Scaled from the main image, a thumbnail comes from the one written now
+  // or from nothing: a file standing at its path otherwise is an earlier
+  // album's. The photo then has no thumbnail, as one whose source cannot
+  // be read, and no thumbnail size.
+  if (source == ThumbnailSource::kMainImage && !mainWritten) {
+    outcome.thumbnail = WriteStatus::kLeftOut;
+    return outcome;
+  }
+  if (sample == nullptr || !sample->complete()) {
+    // Admitted on its own, from the main image read back (none, should
+    // another file have been put in its place since) or from the source.
     grant.reset();
-    outcome.thumbnail = Render(photo, thumbnailPath, true);
+    outcome.thumbnail =
+        RenderFrom(photo, source == ThumbnailSource::kMainImage ? writtenMain : photo.path,
+                   thumbnailPath, true);
     return outcome;
   }
   ThumbnailPlacement(photo, photo.image_width, photo.image_height);

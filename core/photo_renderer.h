@@ -63,16 +63,23 @@ class PhotoRenderer {
   // (with kMainImage, the photo's path set to `mainPath` between them), from
   // one decode of the source. The thumbnail may differ from such a second
   // render only by the rounding of its pixels; where one decode cannot give
-  // it (a source that fails while it is decoded, a main image that was not
-  // written for kMainImage, a thumbnail nearly as big as the picture), it
-  // comes from that second render. A main image the system refused still
-  // gives its thumbnail from the one decode, so the same photo always makes
-  // the same thumbnail; a photo short of a resource makes no thumbnail
-  // (both are kShortOfResources), to be rendered again whole.
+  // it (a source that fails while it is decoded, a thumbnail nearly as big
+  // as the picture), it comes from that second render. With kSource, a main
+  // image the system refused still gives its thumbnail from the one decode,
+  // so the same photo always makes the same thumbnail. With kMainImage, the
+  // thumbnail comes only from the main image this call wrote, read back as
+  // that very file: where none was written (refused, left out), or another
+  // file stands in its place by the time it is read, the thumbnail is left
+  // out (kLeftOut) and no thumbnail size is recorded, whatever stands at
+  // `mainPath`. A photo short of a resource makes no thumbnail (both are
+  // kShortOfResources), to be rendered again whole.
   PhotoOutcome RenderMainAndThumbnail(PhotoRecord& photo, const FileAt& mainPath,
                                       const FileAt& thumbnailPath, ThumbnailSource source) const;
 
  private:
+  // Render, from `sourcePath` instead of the photo's path.
+  WriteStatus RenderFrom(PhotoRecord& photo, const FileAt& sourcePath, const FileAt& outPath,
+                         bool asThumbnail) const;
   // The main image and, with a thumbnail, the sample it is drawn from.
   Footprint OneDecodeFootprint(const SourceImage& image, bool withThumbnail) const;
   ScaledDrawing ThumbnailDrawing(const SourceImage& image) const;

@@ -1,29 +1,24 @@
 #include "core/render_room.h"
 
+#include <algorithm>
 #include <memory>
-#include <string>
-#include <thread>
 #include <utility>
 
-#include "core/platform/file_locks.h"
 #include "core/platform/imaging_library.h"
 #include "core/platform/process_limits.h"
+#include "core/render_waits.h"
 
 namespace album {
 namespace {
 
-// How often a render that waits reads the limits again: other processes
-// may give memory back, and nothing tells when.
-constexpr std::chrono::milliseconds kReadAgain{20};
-// How many times as long as for memory a render waits for the others'
-// turns: they give it back once the renders in it end, unless one of them
-// is stuck.
-constexpr int kTurnsAwaited = 10;
-// How long a process leaves the turn it gave up to the others.
-constexpr std::chrono::milliseconds kLeftToOthers{100};
-
 std::int64_t TakenBeyond(std::int64_t taken, std::int64_t tolerated) {
   return std::max<std::int64_t>(taken - tolerated, 0);
+}
+
+// What the other album runs hold and may take, and the room this run
+// leaves those that began before it.
+Footprint TakenBySiblings(const Siblings& siblings) {
+  return {0, siblings.most + siblings.older_waiting};
 }
 
 }  // namespace
@@ -38,42 +33,31 @@ RenderRoom::Gauge RenderRoom::SystemGauge() {
                                                               : memory + OwnMemoryBytes()};
                   },
               .holding = HoldingWhenImagingStarted,
-              .take_turn = {},
-              .give_turn = {}};
-  // The processes under the same memory limit render in turns: two that
-  // each read the room before the other took it would both take it.
-  const std::string group = TightestMemoryGroupFolder();
-  if (!group.empty()) {
-    auto turn = std::make_shared<FolderTurn>(group);
-    gauge.take_turn = [turn] { return turn->TryTake(); };
-    gauge.give_turn = [turn] { turn->Give(); };
+              .settle = {}};
+  std::shared_ptr<SiblingRuns> siblings = SiblingRuns::OfThisProcess();
+  if (siblings) {
+    gauge.settle = [siblings](const std::function<RunClaim(const Siblings&)>& decide) {
+      return siblings->Settle(decide);
+    };
   }
   return gauge;
 }
 
 RenderRoom::RenderRoom(Gauge gauge, const Settings& settings)
-    : gauge_(std::move(gauge)),
-      settings_(settings),
-      holding_at_start_(gauge_.holding()),
-      capacity_at_start_(CapacityInOwnTurn()),
-      room_at_start_(capacity_at_start_ - holding_at_start_ - settings.kept_back) {}
-
-Footprint RenderRoom::CapacityInOwnTurn() {
-  // Read while no other process renders: what they hold then stays, while
-  // what their renders take would come back.
-  if (gauge_.take_turn) {
-    const Clock::time_point since = Clock::now();
-    while (!(turn_held_ = gauge_.take_turn()) &&
-           Clock::now() - since < kTurnsAwaited * settings_.wait_for_others) {
-      std::this_thread::sleep_for(kReadAgain);
-    }
-    turn_since_ = Clock::now();
+    : gauge_(std::move(gauge)), settings_(settings), holding_at_start_(gauge_.holding()) {
+  // Read as if the other album runs' memory were back: what they hold now
+  // they give back as they end, and their claims are read anew for every
+  // render.
+  const Siblings siblings = Settle(Claim(0));
+  capacity_at_start_ = gauge_.capacity() + Footprint{0, siblings.holding};
+  if (settings_.memory_step > 1) {
+    capacity_at_start_.memory -= capacity_at_start_.memory % settings_.memory_step;
   }
-  return gauge_.capacity();
-}
-
-RenderRoom::~RenderRoom() {
-  if (turn_held_) gauge_.give_turn();
+  room_at_start_ = capacity_at_start_ - holding_at_start_ - settings_.kept_back;
+  if (settings_.allocator_keeps) {
+    room_at_start_ -= BytesFootprint(
+        settings_.allocator_keeps(std::min(room_at_start_.address_space, room_at_start_.memory)));
+  }
 }
 
 bool RenderRoom::limited() const {
@@ -81,10 +65,11 @@ bool RenderRoom::limited() const {
   return room_at_start_.address_space < kNoLimit || room_at_start_.memory < kNoLimit;
 }
 
-int RenderRoom::FitWorkers(int wanted, const Footprint& largest) {
-  workers_ = 1;
+int RenderRoom::FitWorkers(int wanted) {
+  const std::lock_guard lock(mutex_);
+  workers_ = std::min(wanted, 1);
   for (int workers = wanted; workers > 1; --workers) {
-    if (FitsIn(largest + settings_.per_worker * workers, room_at_start_)) {
+    if (FitsIn(settings_.per_worker * workers, room_at_start_)) {
       workers_ = workers;
       break;
     }
@@ -93,7 +78,7 @@ int RenderRoom::FitWorkers(int wanted, const Footprint& largest) {
 }
 
 Footprint RenderRoom::IdleWorkers() const {
-  // With one, the calling thread renders alone.
+  // With one or none, the calling thread renders alone.
   return workers_ > 1 ? settings_.per_worker * workers_ : Footprint{};
 }
 
@@ -104,33 +89,29 @@ RenderRoom::Grant::~Grant() {
   if (room_ != nullptr) room_->Release(footprint_);
 }
 
-Footprint RenderRoom::RoomNow() const {
+Siblings RenderRoom::Settle(const std::function<RunClaim(const Siblings&)>& decide) {
+  if (!gauge_.settle) {
+    decide(Siblings{});
+    return {};
+  }
+  return gauge_.settle(decide);
+}
+
+RunClaim RenderRoom::Claim(std::int64_t claimed) const {
+  return {.base = holding_at_start_.memory, .claimed = claimed, .waiting = waiting_};
+}
+
+Siblings RenderRoom::Settle(const RunClaim& claim) {
+  return Settle([&](const Siblings&) { return claim; });
+}
+
+Footprint RenderRoom::RoomWithoutSiblings(const Siblings& siblings) const {
   // No limit at the start: none to read again for every render.
   if (!limited()) return room_at_start_ - IdleWorkers();
-  const Footprint taken = capacity_at_start_ - gauge_.capacity();
+  const Footprint taken = capacity_at_start_ - (gauge_.capacity() + Footprint{0, siblings.holding});
   const Footprint takenByOthers{TakenBeyond(taken.address_space, settings_.own_kernel_growth),
                                 TakenBeyond(taken.memory, settings_.own_kernel_growth)};
   return room_at_start_ - takenByOthers - IdleWorkers();
-}
-
-bool RenderRoom::InTurn(Clock::time_point now) {
-  if (!gauge_.take_turn) return true;
-  if (turn_held_ && holders_ == 0 && now - turn_since_ >= settings_.turn) GiveTurn(now);
-  if (!turn_held_ && holders_ == 0 && now - turn_left_ >= kLeftToOthers) {
-    turn_held_ = gauge_.take_turn();
-    turn_since_ = now;
-    others_in_turn_ = !turn_held_;
-  }
-  // Once over, the turn lets no more renders in: those under way end, and
-  // the others have theirs.
-  return turn_held_ && now - turn_since_ < settings_.turn;
-}
-
-void RenderRoom::GiveTurn(Clock::time_point now) {
-  if (!turn_held_) return;
-  gauge_.give_turn();
-  turn_held_ = false;
-  turn_left_ = now;
 }
 
 bool RenderRoom::LetsIn(const Footprint& footprint, const Footprint& room) const {
@@ -152,33 +133,49 @@ std::optional<RenderRoom::Grant> RenderRoom::Reserve(const Footprint& footprint)
     nextInLine();
     return std::nullopt;
   }
-  // Waiting with no render of this process under way: for memory other
-  // processes keep while none of them renders (their turn is free), or for
-  // theirs to end (they hold it).
-  std::optional<Clock::time_point> waitingSince;
-  Clock::duration roomShort{};
-  Clock::duration othersRendering{};
+  // Since when the render at the head of the line waits for other
+  // processes' memory; none while it waits for anything else.
+  bool waitingForOthers = false;
+  Clock::time_point lastLooked;
+  // Memory this run keeps free goes back before it says that it waits: the
+  // runs that read it then see all that it gives.
+  bool gaveBack = false;
   for (;;) {
-    const Clock::time_point now = Clock::now();
-    const bool inTurn = InTurn(now);
-    const bool fits = LetsIn(footprint, RoomNow());
-    if (inTurn && fits) break;
-    if (holders_ > 0) {
-      // The renders under way end, and give room or the turn back.
-      waitingSince.reset();
-    } else {
-      const Clock::duration waited = waitingSince ? now - *waitingSince : Clock::duration{};
-      waitingSince = now;
-      (others_in_turn_ ? othersRendering : roomShort) += waited;
-      // The memory it waits for is the others': they go on in the turn.
-      if (inTurn) GiveTurn(now);
-      if (roomShort >= settings_.wait_for_others ||
-          othersRendering >= kTurnsAwaited * settings_.wait_for_others) {
-        nextInLine();
-        return std::nullopt;
-      }
+    bool fits = false;
+    Footprint withoutSiblings;
+    const Siblings siblings = Settle([&](const Siblings& read) {
+      withoutSiblings = RoomWithoutSiblings(read);
+      fits = LetsIn(footprint, withoutSiblings - TakenBySiblings(read));
+      waiting_ = fits || (holders_ == 0 && !gaveBack) ? 0 : footprint.memory;
+      return Claim(held_.memory + (fits ? footprint.memory : 0));
+    });
+    if (fits) break;
+    if (holders_ == 0 && !gaveBack) {
+      if (settings_.give_back_free_memory) settings_.give_back_free_memory();
+      gaveBack = true;
+      continue;
     }
-    changed_.wait_for(lock, kReadAgain);
+    const Clock::time_point now = Clock::now();
+    // Waits while memory comes back: from this run's own renders, from
+    // other album runs that go on, or for a while from other processes.
+    const bool othersTookIt = !FitsIn(footprint, withoutSiblings);
+    if (othersTookIt && holders_ == 0) {
+      if (waitingForOthers) waited_for_others_ += now - lastLooked;
+      waitingForOthers = true;
+      lastLooked = now;
+    } else {
+      waitingForOthers = false;
+    }
+    const bool comesBack =
+        holders_ > 0 ||
+        (othersTookIt ? waited_for_others_ < settings_.wait_for_others : siblings.giving_back);
+    if (!comesBack) {
+      waiting_ = 0;
+      Settle(Claim(held_.memory));
+      nextInLine();
+      return std::nullopt;
+    }
+    changed_.wait_for(lock, kReadRoomAgain);
   }
   held_ += footprint;
   ++holders_;
@@ -191,6 +188,7 @@ void RenderRoom::Release(const Footprint& footprint) {
     const std::lock_guard lock(mutex_);
     held_ -= footprint;
     --holders_;
+    Settle(Claim(held_.memory));
   }
   changed_.notify_all();
 }

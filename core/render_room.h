@@ -1,8 +1,9 @@
 // The room the photo pass's renders take of the process: each render is let
 // in once its footprint fits beside the renders under way, within what the
 // limits leave the process (its address space, the memory of its control
-// groups) and within the pass's own bound, so that no render starts where
-// the limits could not hold all of it.
+// groups, less what other album runs under the same limit hold and claim)
+// and within the pass's own bound, so that no render starts where the
+// limits could not hold all of it.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "core/platform/render_footprint.h"
+#include "core/sibling_runs.h"
 
 namespace album {
 
@@ -20,16 +22,16 @@ class RenderRoom {
  public:
   // What the limits would let the process have in all were it holding
   // nothing (the address-space limit; the memory its control groups leave
-  // beside their other processes), read from the system each time, and what
-  // it held of that itself before its image work began; or given by a test.
+  // beside their other processes, album runs included), read from the
+  // system each time, and what it held of that itself before its image
+  // work began; or given by a test.
   struct Gauge {
     std::function<Footprint()> capacity;
     std::function<Footprint()> holding;
-    // Turns at rendering among the processes that share the limits: taken,
-    // never awaited, while renders of this process are under way. Empty
-    // where no one shares them.
-    std::function<bool()> take_turn;
-    std::function<void()> give_turn;
+    // The other album runs under the same memory limit: reads what they
+    // hold and claim, and says what this run claims, at one moment. Empty
+    // where none can share the limit.
+    std::function<Siblings(const std::function<RunClaim(const Siblings&)>&)> settle;
   };
   // The gauge of this process's own limits.
   static Gauge SystemGauge();
@@ -43,26 +45,32 @@ class RenderRoom {
     std::int64_t pass_memory = 0;
     // What each worker keeps while it waits: its stack, its threads' caches.
     Footprint per_worker;
-    // How long a render waits for memory that other processes of the
-    // control groups took since the pass began and keep while none of them
-    // renders, before it counts as short. While they render, in their turn,
-    // it waits for them ten times as long.
-    std::chrono::milliseconds wait_for_others{0};
+    // The step in which the memory the limits leave is read at the start,
+    // down to a whole one.
+    std::int64_t memory_step = 1;
     // How far the room may shrink from the start before the memory counts as
     // taken by other processes: the kernel's own pages for this one (its
     // threads' stacks, the library pages it maps, its page tables) grow a
     // little as it works.
     std::int64_t own_kernel_growth = 0;
-    // How long the process keeps its turn before it lets the renders under
-    // way end and gives the turn to the others for a while.
-    std::chrono::milliseconds turn{0};
+    // How long, over the whole pass, renders wait for memory that processes
+    // other than album runs took since the pass began.
+    std::chrono::milliseconds wait_for_others{0};
+    // Sets how much freed memory the allocator keeps, in a room of that
+    // many bytes, and says how much that is: it comes off the room. Empty:
+    // none.
+    std::function<std::int64_t(std::int64_t room)> allocator_keeps;
+    // Gives the free memory the allocator keeps back to the system, before
+    // a render waits for other processes: they may need it to go on. Empty:
+    // nothing to give.
+    std::function<void()> give_back_free_memory;
   };
 
-  // Reads the gauge, in this process's turn: the room at the start of the
-  // pass, what a render must fit in to be made at all, is what the limits
-  // leave beside what the process held before its image work.
+  // Reads the gauge: the room at the start of the pass, what a render must
+  // fit in to be made at all, is what the limits leave beside what the
+  // process held before its image work, were the other album runs' memory
+  // back.
   RenderRoom(Gauge gauge, const Settings& settings);
-  ~RenderRoom();
   RenderRoom(const RenderRoom&) = delete;
   RenderRoom& operator=(const RenderRoom&) = delete;
 
@@ -72,10 +80,10 @@ class RenderRoom {
   // Whether a limit holds the process to less than it could ever take.
   bool limited() const;
 
-  // Sets how many workers render side by side: as many of `wanted` as
-  // leave `largest` room to render alone, since what idle workers keep
-  // comes off the room (1 at least). Called before the first Reserve.
-  int FitWorkers(int wanted, const Footprint& largest);
+  // Sets how many workers wait beside the renders, keeping their share of
+  // the room: as many of `wanted` as the room holds (1 at least), or 0
+  // while a render works alone on the calling thread. Returns it.
+  int FitWorkers(int wanted);
 
   // Holds its share of the room while it lives.
   class Grant {
@@ -92,50 +100,50 @@ class RenderRoom {
     Footprint footprint_;
   };
 
-  // Waits until `footprint` fits beside the renders under way, in this
-  // process's turn; renders are let in in the order they ask, so a large
-  // one is not passed over by small ones for ever, and one larger than the
-  // pass's bound alone. None when it does not fit even alone: it was larger
-  // than the room at the start, or other processes kept the memory they took
-  // since, without rendering, for longer than the settings wait.
+  // Waits until `footprint` fits beside the renders under way and what the
+  // other album runs claim; renders are let in in the order they ask, so a
+  // large one is not passed over for ever, and one larger than the pass's
+  // bound alone. None when it does not fit: it is larger than the room at
+  // the start beside the idle workers (alone, with none, it may fit), or
+  // what keeps it out does not come back: memory of other album runs that
+  // are stopped or wait for this one, or memory other processes took since
+  // the start and kept longer than the settings wait, over the pass.
   std::optional<Grant> Reserve(const Footprint& footprint);
 
  private:
   using Clock = std::chrono::steady_clock;
 
   void Release(const Footprint& footprint);
-  // The capacity at the start, read in this process's turn: the others'
-  // renders, whose memory comes back, are awaited first.
-  Footprint CapacityInOwnTurn();
-  // The room now: the room at the start, less what other processes of the
-  // control groups took since and what idle workers keep.
-  Footprint RoomNow() const;
+  // What the other album runs hold and claim, with this run's claim said.
+  Siblings Settle(const RunClaim& claim);
+  // This run's claim with `claimed` under way, and what it waits for.
+  RunClaim Claim(std::int64_t claimed) const;
+  Siblings Settle(const std::function<RunClaim(const Siblings&)>& decide);
+  // The room now, were the other album runs' memory back: the room at the
+  // start, less what other processes took since and what idle workers keep.
+  Footprint RoomWithoutSiblings(const Siblings& siblings) const;
   bool LetsIn(const Footprint& footprint, const Footprint& room) const;
   // What idle workers keep.
   Footprint IdleWorkers() const;
-  // Whether this process may let renders in now: its turn, taken if need be
-  // and not over, or no turns at all. Gives the turn up once it is over and
-  // no render is under way.
-  bool InTurn(Clock::time_point now);
-  void GiveTurn(Clock::time_point now);
 
   const Gauge gauge_;
   const Settings settings_;
   int workers_ = 1;
-  bool turn_held_ = false;
-  // Whether another process held the turn when it was last asked for.
-  bool others_in_turn_ = false;
-  Clock::time_point turn_since_;
-  Clock::time_point turn_left_;
   const Footprint holding_at_start_;
-  const Footprint capacity_at_start_;
-  const Footprint room_at_start_;
+  // The capacity at the start, with the other album runs' memory back.
+  Footprint capacity_at_start_;
+  Footprint room_at_start_;
   std::mutex mutex_;
   std::condition_variable changed_;
   Footprint held_;
   int holders_ = 0;
+  // The memory of the render that waits at the head of the line, which
+  // this run says it waits for; 0 when none waits.
+  std::int64_t waiting_ = 0;
   std::uint64_t next_ticket_ = 0;
   std::uint64_t serving_ = 0;
+  // What renders waited, over the pass, for other processes' memory.
+  Clock::duration waited_for_others_{};
 };
 
 }  // namespace album

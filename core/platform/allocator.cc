@@ -2,10 +2,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
-#include "core/platform/render_footprint.h"
+#include "core/platform/byte_units.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <atomic>
@@ -19,25 +21,50 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(
 
 namespace album {
 
-void SetUpAllocator(bool limited) {
+namespace {
+
+// Blocks of a photo, up to tens of MB, are freed and allocated again for
+// the next one: kept instead of returned, they need no fresh pages. Larger
+// ones are mapped of their own and unmapped when freed.
+constexpr std::int64_t kWideMmapThreshold = 32 * kMiB;
+constexpr std::int64_t kWideTrimThreshold = 256 * kMiB;
+// What the allocator may keep grows with the room past a narrow one, by a
+// quarter of every byte past it, up to what it keeps without a limit: a
+// room a little wider still holds every render a narrower one does, and a
+// wide one costs no speed.
+constexpr std::int64_t kNarrowRoom = 1024 * kMiB;
+constexpr std::int64_t kKeptShare = 4;
+// The least it keeps: a few rows of a photo.
+constexpr std::int64_t kLeastKept = 128 * kKiB;
+// Blocks above an eighth of what it keeps are mapped of their own.
+constexpr std::int64_t kMmapShare = 8;
+
+void SetThresholds(std::int64_t mmapThreshold, std::int64_t trimThreshold) {
+  // Setting both also keeps the library from raising them as it goes.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(mmapThreshold));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(trimThreshold));
+}
+
+}  // namespace
+
+void SetUpAllocator() {
   // Every thread of ours and of the image library would get an arena of
   // its own, grown page by page by a system call for every photo: twice the
   // page faults of one thread, and more processor time in the kernel than
   // the thumbnails take. One arena serves all the threads as well.
   mallopt(M_ARENA_MAX, 1);
-  if (limited) {
-    // Within a limit, memory kept is memory the next photo cannot have:
-    // large blocks are mapped of their own and unmapped when freed, and the
-    // heap gives back its end as soon as it is free. Setting both also
-    // keeps the library from raising them as it goes.
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(128 * kKiB));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(128 * kKiB));
-    return;
-  }
-  // The buffers of a photo, up to tens of MB, are freed and allocated again
-  // for the next one: kept instead of returned, they need no fresh pages.
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * kMiB));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(256 * kMiB));
+  SetThresholds(kWideMmapThreshold, kWideTrimThreshold);
+}
+
+std::int64_t KeepFreedMemoryWithin(std::int64_t room) {
+  // The free end of the heap, up to the trim threshold, stays; so may free
+  // blocks between those in use, smaller than the mmap threshold: both are
+  // held back from the room.
+  const std::int64_t past = std::max<std::int64_t>(room - kNarrowRoom, 0);
+  const std::int64_t trim = std::clamp(past / kKeptShare, kLeastKept, kWideTrimThreshold);
+  const std::int64_t mmap = std::clamp(trim / kMmapShare, kLeastKept, kWideMmapThreshold);
+  SetThresholds(mmap, trim);
+  return 2 * trim;
 }
 
 void ReturnFreeMemory() {

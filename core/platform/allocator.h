@@ -3,13 +3,21 @@
 // user preloads in their place): only its documented settings change.
 #pragma once
 
+#include <cstdint>
+
 namespace album {
 
 // Sets the allocator up for photos decoded and encoded on several threads
-// at once; called once, before the first thread starts. With `limited`
-// (the process is held to an address-space or memory limit) freed memory
-// goes back to the system at once; otherwise it is kept for the next photo.
-void SetUpAllocator(bool limited);
+// at once, keeping freed memory for the next photo; called once, before the
+// first thread starts.
+void SetUpAllocator();
+
+// Fits what the allocator keeps of the memory it freed to `room`, the
+// bytes the limits leave the photo pass: as much as without a limit where
+// the room is wide, less where it is narrow, and nothing past the block
+// being freed where it is very narrow. Returns the most it may then keep
+// beyond the blocks in use, which the room must hold back.
+std::int64_t KeepFreedMemoryWithin(std::int64_t room);
 
 // While one lives, on any thread, the C library's allocator fills every
 // block that malloc, realloc (when it moves a block), memalign and their
@@ -17,9 +25,10 @@ void SetUpAllocator(bool limited);
 // zeroes anyway, and large blocks are fresh pages from the system, zero
 // already). Not filled: the small blocks (up to about 1 KiB) that a
 // thread's own cache hands back, and the part by which realloc grows a
-// block in place. A decoder that hides a damaged part of a picture by
-// leaving pixels unwritten then shows black there, never what an earlier
-// photo left in reused memory. The sanitized build's allocator, which
+// block in place. A decoder that leaves a damaged part of a picture
+// unwritten then shows black there, never what an earlier photo left in
+// reused memory. Every thread's allocations pay for it while one lives, so
+// it is kept to the rare work that needs it. The sanitized build's allocator, which
 // ignores those settings, zeroes through its own hook instead. An
 // allocator preloaded in place of the C library's keeps its own ways.
 class ZeroedAllocations {

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,11 +47,35 @@ class FileAt {
   // The folder this file is in (ParentFolder), as a name that opens it.
   FileAt Above() const;
 
+  // The same name, pinned to the file that `fd` has open, as it is now: a
+  // reader that opens the name takes what it finds only if it is that very
+  // file, unchanged (OpensPinnedFile). Another file put at the name, or this
+  // one changed, since is not read. Holds no descriptor.
+  FileAt PinnedTo(int fd) const;
+  // Whether `fd`, opened through this name, has the file it is pinned to,
+  // unchanged since; true for a name pinned to none.
+  bool OpensPinnedFile(int fd) const;
+
   friend bool operator==(const FileAt&, const FileAt&) = default;
 
  private:
+  // A file as it stood: which file, and when it last changed (a write, a
+  // new link, a rename all change it).
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t changed_seconds = -1;
+    long changed_nanoseconds = -1;
+
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  // Of the file open as `fd`; one that matches no file when it cannot be
+  // looked at.
+  static Stamp StampOf(int fd);
+
   std::shared_ptr<const UniqueFd> folder_;  // null: name_ is an ordinary path
   std::string name_;
+  std::optional<Stamp> pinned_;
 };
 
 }  // namespace album

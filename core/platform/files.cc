@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/platform/ascii.h"
+#include "core/platform/disk_changes.h"
 #include "core/platform/file_identity.h"
 #include "core/platform/file_locks.h"
 #include "core/platform/folder_listing.h"
@@ -99,10 +101,12 @@ UniqueFd CreateTemporaryBeside(const FileAt& file, std::string& name) {
 
 // Removes the regular file `name` of `folderFd` if its lock can be had now:
 // no writer holds it. Only a plain file can be ours: a folder, a link or a
-// device of that name stays, and nothing is opened that is not plain.
-void RemoveUnheldFile(int folderFd, const std::string& name) {
+// device of that name stays, and nothing is opened that is not plain; nor
+// is a file of `kept`.
+void RemoveUnheldFile(int folderFd, const std::string& name, const std::set<FileIdentity>& kept) {
   struct stat seen {};
-  if (fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) {
+  if (fstatat(folderFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) ||
+      kept.contains(IdentityOf(seen))) {
     return;
   }
   const UniqueFd fd(
@@ -148,8 +152,13 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 WriteStatus CreateFolder(const FileAt& folder) {
-  if (mkdirat(folder.folder(), folder.c_name(), 0755) == 0) return WriteStatus::kWritten;
-  const int error = errno;
+  int error = 0;
+  {
+    // Nothing is made once the run is being undone.
+    const DiskChange change;
+    if (mkdirat(folder.folder(), folder.c_name(), 0755) == 0) return WriteStatus::kWritten;
+    error = errno;
+  }
   // An existing folder is the normal case, reached through a link too.
   struct stat status {};
   if (error == EEXIST && fstatat(folder.folder(), folder.c_name(), &status, 0) == 0 &&
@@ -215,37 +224,62 @@ WriteStatus ReplaceFile(const FileAt& file, std::string_view content) {
   return ReplaceFileWith(file, [content](int fd) { return WriteAll(fd, content); });
 }
 
-WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write) {
+WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write,
+                            FileAt* replaced) {
   std::string temporary;
-  UniqueFd fd = CreateTemporaryBeside(file, temporary);
-  if (!fd) return StatusOfSystemError(errno);
+  int error = 0;
+  UniqueFd fd = [&] {
+    // Made and recorded at once: a run ended by a signal removes it.
+    DiskChange change;
+    UniqueFd made = CreateTemporaryBeside(file, temporary);
+    if (!made) {
+      error = errno;
+      return made;
+    }
+    try {
+      change.Made(file.FromSameFolder(temporary));
+    } catch (const std::bad_alloc&) {
+      (void)unlinkat(file.folder(), temporary.c_str(), 0);
+      error = ENOMEM;
+      return UniqueFd(-1);
+    }
+    return made;
+  }();
+  if (!fd) return StatusOfSystemError(error);
+  // Gone unless renamed, however the writing ends.
+  struct Unlinked {
+    FileAt temporary;
+    bool renamed = false;
+    ~Unlinked() {
+      if (renamed) return;
+      DiskChange change;
+      (void)unlinkat(temporary.folder(), temporary.c_name(), 0);
+      change.Gone(temporary);
+    }
+  } unlinked{file.FromSameFolder(temporary)};
   // The lock lasts while any descriptor of the open file does: this one
   // keeps it past the close below, until the file is renamed or gone. Like
   // every descriptor of ours, it is closed on exec.
   const UniqueFd lockKept(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-  const int dupError = errno;
-  // Gone unless renamed, however the writing ends.
-  struct Unlinked {
-    int folder;
-    const std::string& name;
-    bool kept = false;
-    ~Unlinked() {
-      if (!kept) (void)unlinkat(folder, name.c_str(), 0);
-    }
-  } unlinked{file.folder(), temporary};
-  if (!lockKept) return StatusOfSystemError(dupError);
+  if (!lockKept) return StatusOfSystemError(errno);
   const WriteStatus written = write(fd.get());
   if (written != WriteStatus::kWritten) return written;
   // Space may run out only when the last bytes reach the disk.
-  if (!fd.Close() ||
-      renameat(file.folder(), temporary.c_str(), file.folder(), file.c_name()) != 0) {
-    return StatusOfSystemError(errno);
+  if (!fd.Close()) return StatusOfSystemError(errno);
+  {
+    DiskChange change;
+    if (renameat(file.folder(), temporary.c_str(), file.folder(), file.c_name()) != 0) {
+      return StatusOfSystemError(errno);
+    }
+    change.Gone(unlinked.temporary);
+    unlinked.renamed = true;
   }
-  unlinked.kept = true;
+  if (replaced != nullptr) *replaced = file.PinnedTo(lockKept.get());
   return WriteStatus::kWritten;
 }
 
-void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets) {
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets,
+                               const std::set<FileIdentity>& kept) {
   const FolderListing listing = OpenListing(folder.FromSameFolder(FolderToOpen(folder.name())));
   if (!listing) return;
   std::vector<std::string> stale;
@@ -254,7 +288,7 @@ void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets) {
     if (target && targets.contains(folder.Below(*target).name())) stale.emplace_back(entry->d_name);
   }
   const int folderFd = dirfd(listing.get());
-  for (const std::string& name : stale) RemoveUnheldFile(folderFd, name);
+  for (const std::string& name : stale) RemoveUnheldFile(folderFd, name, kept);
 }
 
 }  // namespace album

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/platform/file_at.h"
+#include "core/platform/file_identity.h"
 #include "core/platform/write_status.h"
 
 namespace album {
@@ -27,8 +28,10 @@ std::string FolderToOpen(const std::string& folder);
 // `folder` + "/" + `name`.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// Creates a folder (mode 0755, umask applies). An existing folder counts as
-// written; a file, a dangling link or anything else in the way as refused.
+// Creates a folder (mode 0755, umask applies), unless the run is being
+// undone (DiskChange). An existing folder, reached through a link too,
+// counts as written; a file, a dangling link or anything else in the way as
+// refused.
 WriteStatus CreateFolder(const FileAt& folder);
 
 // Whether something other than a regular file stands at `file` (a link, a
@@ -61,8 +64,13 @@ WriteStatus ReplaceFile(const FileAt& file, std::string_view content);
 
 // ReplaceFile with the content that `write` puts into the new file's open
 // descriptor; unless it returns kWritten (or when it throws), `file` stays
-// as it was and its status is returned (or its exception passed on).
-WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write);
+// as it was and its status is returned (or its exception passed on). Once
+// written, `replaced` (where given) names `file` pinned to the new file
+// (FileAt::PinnedTo), so that reading it back reads this file or nothing.
+// The temporary file is recorded while it stands (DiskChange): a run ended
+// by a signal removes it.
+WriteStatus ReplaceFileWith(const FileAt& file, const std::function<WriteStatus(int fd)>& write,
+                            FileAt* replaced = nullptr);
 
 // File paths, looked up by std::string_view too.
 using PathSet = std::set<std::string, std::less<>>;
@@ -72,7 +80,9 @@ using PathSet = std::set<std::string, std::less<>>;
 // holds: those of a run killed while it wrote. A writer holds a lock on its
 // temporary file until it is renamed or gone, and a file is removed only
 // while the cleaner holds that lock, so a live writer's file stays whatever
-// process or PID namespace it runs in. Every other name stays.
-void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets);
+// process or PID namespace it runs in. Every other name stays, and so does
+// every file of `kept` (the photos a run names), whatever its name.
+void RemoveStaleTemporaryFiles(const FileAt& folder, const PathSet& targets,
+                               const std::set<FileIdentity>& kept = {});
 
 }  // namespace album

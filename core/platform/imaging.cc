@@ -19,7 +19,6 @@
 #include <utility>
 #include <vips/vips8>
 
-#include "core/platform/allocator.h"
 #include "core/platform/files.h"
 #include "core/platform/imaging_guard.h"
 #include "core/platform/imaging_library.h"
@@ -138,17 +137,22 @@ WriteStatus EncodeJpeg(const VImage& image, int quality, JpegSink& sink) {
 // Writes an 8-bit sRGB image through the JPEG encoder, whole or not at all.
 // The encoder writes straight into the new file: a buffer of the whole
 // JPEG would cost a copy and a growing allocation for every photo.
-void WriteJpeg(const VImage& image, const FileAt& path, int quality,
-               OnRefusal onRefusal = OnRefusal::kStop) {
+// The file written: `path` pinned to it.
+FileAt WriteJpeg(const VImage& image, const FileAt& path, int quality,
+                 OnRefusal onRefusal = OnRefusal::kStop) {
   // Looked up on every save; a missing encoder throws.
   [[maybe_unused]] const EncoderClsid encoder = GetEncoderClsid(u"image/jpeg");
   bool encoded = false;
-  const WriteStatus written = ReplaceFileWith(path, [&](int fd) {
-    JpegSink sink{fd, onRefusal};
-    encoded = true;
-    return EncodeJpeg(image, quality, sink);
-  });
-  if (written == WriteStatus::kWritten) return;
+  FileAt replaced;
+  const WriteStatus written = ReplaceFileWith(
+      path,
+      [&](int fd) {
+        JpegSink sink{fd, onRefusal};
+        encoded = true;
+        return EncodeJpeg(image, quality, sink);
+      },
+      &replaced);
+  if (written == WriteStatus::kWritten) return replaced;
   if (!encoded && onRefusal == OnRefusal::kFinishPicture) {
     // No file could be made for it: the picture is drawn to its end all
     // the same, its bytes dropped.
@@ -172,6 +176,9 @@ UniqueFd OpenSourceFile(const FileAt& path) {
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw ImagingError("not a readable image file: " + path.name());
+  }
+  if (!path.OpensPinnedFile(fd.get())) {
+    throw ImagingError("another file stands at " + path.name() + " since it was written");
   }
   return fd;
 }
@@ -695,15 +702,11 @@ std::array<VipsPel, 3> RgbBytes(std::uint32_t color) {
 
 // One decode of a source, with what its decoder needs around it: the
 // threads that some decoders start of their own (one that cannot start a
-// thread aborts the process or waits for ever), counted before they start,
-// and, for the decoders that leave a damaged part of a picture unwritten,
-// memory that holds nothing of an earlier photo.
+// thread aborts the process or waits for ever), counted before they start.
 class SourceDecode {
  public:
   explicit SourceDecode(const SourceImage& source)
-      : source_(source), gate_(source.decoder_threads()) {
-    if (gate_.threads > 0) zeroed_.emplace();
-  }
+      : source_(source), gate_(source.decoder_threads()) {}
   SourceDecode(const SourceDecode&) = delete;
   SourceDecode& operator=(const SourceDecode&) = delete;
 
@@ -734,7 +737,6 @@ class SourceDecode {
  private:
   const SourceImage& source_;
   DecoderGate gate_;
-  std::optional<ZeroedAllocations> zeroed_;
 };
 
 int SourceImage::decoder_threads() const {
@@ -780,26 +782,31 @@ void WithDecode(const SourceImage& source, Write&& write) {
 
 }  // namespace
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality) {
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality) {
   CheckSize(drawing.width, drawing.height);
+  FileAt written;
   WithDecode(source, [&](SourceDecode& decode) {
     VImage picture = decode.Draw(drawing);
     if (drawing.ring) picture = WithRing(picture, drawing.background);
-    WriteJpeg(picture, path, quality);
+    written = WriteJpeg(picture, path, quality);
   });
+  return written;
 }
 
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality, ShrunkPicture& sample, SamplePoint point) {
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality, ShrunkPicture& sample, SamplePoint point) {
   CheckSize(drawing.width, drawing.height);
   const SampleTap tap{.sample = &sample,
                       .point = point,
                       .ring = drawing.ring,
                       .ringColor = RgbBytes(drawing.background)};
+  FileAt written;
   WithDecode(source, [&](SourceDecode& decode) {
-    WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality, OnRefusal::kFinishPicture);
+    written =
+        WriteJpeg(Tapped(decode.Draw(drawing), tap), path, quality, OnRefusal::kFinishPicture);
   });
+  return written;
 }
 
 void SaveScaledJpeg(const ShrunkPicture& sample, const ScaledDrawing& drawing, const FileAt& path,

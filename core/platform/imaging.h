@@ -128,7 +128,8 @@ class SourceImage {
  public:
   // Throws ImagingError when the file cannot be read as an image, holds
   // more than kMaxImagePixels or is wider or taller than kMaxJpegSide (its
-  // main image could not be written).
+  // main image could not be written). A pinned path (FileAt::PinnedTo) is
+  // read, now and while drawing, only as the very file it is pinned to.
   static SourceImage Open(const FileAt& path);
 
   int width() const { return width_; }
@@ -180,8 +181,10 @@ class SourceImage {
 // descriptors the decoder needs cannot be had now (it is not started then:
 // some decoders hang or abort when a thread of theirs cannot start), or
 // when the system refused memory, a thread or a descriptor meanwhile.
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality);
+// Returns `path` pinned to the file written (FileAt::PinnedTo): a source
+// opened through it is that file or none.
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality);
 
 // The largest factor (8, 4 or 2) by which a picture can be shrunk before it
 // is scaled for `drawing` with no fewer pixels than the drawing shows of it;
@@ -196,9 +199,9 @@ enum class SamplePoint { kAsWritten, kUnderRing };
 // `sample` on its way to the encoder (one pass of the decoder feeds both).
 // The sample is complete once the whole picture was drawn, whether or not
 // the file took it: where the system refuses the file, the picture is still
-// drawn to its end.
-void SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
-                    int quality, ShrunkPicture& sample, SamplePoint point);
+// drawn to its end. Returns the file written as the other does.
+FileAt SaveScaledJpeg(const SourceImage& source, const ScaledDrawing& drawing, const FileAt& path,
+                      int quality, ShrunkPicture& sample, SamplePoint point);
 
 // Renders `drawing` from a complete sample of the picture, as SaveScaledJpeg
 // renders it from a source shrunk while decoding by the sample's factor, and

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/platform/allocator.h"
+#include "core/platform/hevc_decoder.h"
 #include "core/platform/process_limits.h"
 
 namespace album {
@@ -49,9 +50,10 @@ Footprint RoundedUp(const Footprint& bytes) {
 void StartImagingLibrary() {
   static std::once_flag started;
   std::call_once(started, [] {
-    SetUpAllocator(AddressSpaceLimited() || MemoryGroupHeadroom() < kUnlimitedBytes);
+    SetUpAllocator();
     FitThreadStacksToAddressSpace();
     SilenceMessages();
+    UseZeroedHevcDecoder();
     if (VIPS_INIT("album") != 0) return;
     // A run renders each file once; a cache of finished operations would
     // only hold memory and open files.

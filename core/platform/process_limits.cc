@@ -1,10 +1,12 @@
 #include "core/platform/process_limits.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -204,15 +206,24 @@ struct TightestGroup {
   }
 };
 
-// Every group from `group` up to the root of the hierarchy mounted at
-// `mount` limits the process.
-void ConsiderHierarchy(const std::string& mount, std::string group, const GroupFiles& files,
-                       TightestGroup& tightest) {
+// Every folder from `group` up to the root of the hierarchy mounted at
+// `mount`, in that order.
+std::vector<std::string> FoldersUpToRoot(const std::string& mount, std::string group) {
+  std::vector<std::string> folders;
   for (;;) {
-    const std::string folder = mount + group;
-    if (const auto here = GroupHeadroom(folder, files)) tightest.Consider(*here, folder);
+    folders.push_back(mount + group);
     if (group.empty() || group == "/") break;
     group = ParentFolder(group);
+  }
+  return folders;
+}
+
+// Every group from `group` up to the root of the hierarchy mounted at
+// `mount` limits the process.
+void ConsiderHierarchy(const std::string& mount, const std::string& group, const GroupFiles& files,
+                       TightestGroup& tightest) {
+  for (const std::string& folder : FoldersUpToRoot(mount, group)) {
+    if (const auto here = GroupHeadroom(folder, files)) tightest.Consider(*here, folder);
   }
 }
 
@@ -229,6 +240,25 @@ TightestGroup FindTightestGroup(const GroupLimit& limit) {
     }
   }
   return tightest;
+}
+
+// The memory bound files of this process's groups, in every hierarchy
+// that holds its memory controller.
+std::vector<std::string> MemoryBoundFiles() {
+  std::vector<std::string> files;
+  for (const ControlGroupEntry& group : OwnControlGroups()) {
+    std::vector<std::string> folders;
+    const char* bound = nullptr;
+    if (group.InUnifiedHierarchy()) {
+      folders = FoldersUpToRoot("/sys/fs/cgroup", group.path);
+      bound = kGroupMemory.unified.bound;
+    } else if (group.HasController(kGroupMemory.controller)) {
+      folders = FoldersUpToRoot("/sys/fs/cgroup/" + group.controllers, group.path);
+      bound = kGroupMemory.controller_hierarchy.bound;
+    }
+    for (const std::string& folder : folders) files.push_back(folder + "/" + bound);
+  }
+  return files;
 }
 
 long long ControlGroupHeadroom(const GroupLimit& limit) {
@@ -288,6 +318,22 @@ std::int64_t MemoryGroupHeadroom() {
 
 std::string TightestMemoryGroupFolder() {
   return FindTightestGroup(kGroupMemory).folder;
+}
+
+bool MemoryGroupLimitUnreadable() {
+  for (const std::string& bound : MemoryBoundFiles()) {
+    // A missing file sets no limit (the root of the unified hierarchy has
+    // none); one that is there but closed to this process does.
+    if (faccessat(AT_FDCWD, bound.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT) return true;
+  }
+  return false;
+}
+
+std::int64_t AvailableMemoryBytes() {
+  std::string meminfo;
+  if (!ReadWholeFile("/proc/meminfo", meminfo)) return kUnlimitedBytes;
+  const auto kibibytes = LeadingNumber(Field(meminfo, "MemAvailable", ':'));
+  return kibibytes ? *kibibytes * kKiB : kUnlimitedBytes;
 }
 
 std::int64_t MappedAddressSpace() {

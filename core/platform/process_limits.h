@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/platform/render_footprint.h"
+#include "core/platform/byte_units.h"
 
 namespace album {
 
@@ -15,8 +15,6 @@ namespace album {
 // bytes.
 inline constexpr int kUnlimitedCount = 1 << 30;
 inline constexpr std::int64_t kUnlimitedBytes = std::int64_t{1} << 60;
-
-// The former name of kUnlimitedCount, for code not yet moved to it.
 
 // Threads this process may still start, 0 or more; kUnlimitedCount when
 // nothing limits them. The user's threads in other processes are counted
@@ -50,6 +48,15 @@ std::int64_t MemoryGroupHeadroom();
 // the least room (cgroup v2 or v1), where the processes that share that
 // limit may meet; empty when no group limits the process.
 std::string TightestMemoryGroupFolder();
+
+// Whether a memory control group of this process sets a limit that this
+// process may not read (its folder or its limit file closed to it): the
+// room it leaves cannot be told.
+bool MemoryGroupLimitUnreadable();
+
+// Bytes of memory the system could give processes now without swapping
+// (MemAvailable of /proc/meminfo); kUnlimitedBytes when it cannot be read.
+std::int64_t AvailableMemoryBytes();
 
 // Bytes of address space this process has mapped now: what RLIMIT_AS
 // counts.

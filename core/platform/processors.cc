@@ -21,8 +21,13 @@ struct FreeCpuSet {
 }  // namespace
 
 int SystemProcessorCount() {
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<int>(online) : 1;
+  // The C library reads a file under /sys for it on every call; every photo
+  // asks.
+  static const int online = [] {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int>(count) : 1;
+  }();
+  return online;
 }
 
 int UsableProcessorCount() {

@@ -9,8 +9,8 @@ namespace album {
 // container's CPU set allows), at least 1.
 int UsableProcessorCount();
 
-// The processors the system has online, whatever the affinity mask: the
-// most any library may size itself by.
+// The processors the system had online when first asked, whatever the
+// affinity mask: the most any library may size itself by.
 int SystemProcessorCount();
 
 // Confines the calling thread, and the threads and processes it starts

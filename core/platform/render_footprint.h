@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace album {
+#include "core/platform/byte_units.h"
 
-// Sizes in bytes.
-inline constexpr std::int64_t kKiB = std::int64_t{1} << 10;
-inline constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+namespace album {
 
 // Address space (every mapping, thread stacks at their full size) and
 // memory (the pages the system must find for it) that some work may take.

@@ -185,5 +185,37 @@ TEST_P(OwnMainImagesTest, AnAlbumMadeAgainFromItsOwnMainImagesIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, OwnMainImagesTest, testing::ValuesIn(AlbumPrograms()), ByValue);
 
+// A photo whose file is named as a killed run's temporary file of the album
+// would be (<name>.tmp<PID>-<N>, beside a file the run writes) is still a
+// photo: the cleanup of stale temporary files leaves it.
+class PhotoNamedAsATemporaryFileTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(PhotoNamedAsATemporaryFileTest, StaysAndIsRendered) {
+  const AlbumRun run(GetParam());
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::vector<std::string> names = {"images/0.jpg.tmp" + ended + "-1",
+                                          "album.xml.tmp" + ended + "-2"};
+  fs::create_directories(run.AlbumPath("images"));
+  TestConfig config{"Named", "", {}, DefaultStyle()};
+  for (const std::string& name : names) {
+    WritePatternImage(run.AlbumPath(name) + ".jpg", 120, 90);
+    fs::rename(run.AlbumPath(name) + ".jpg", run.AlbumPath(name));
+    config.photos.push_back({name, run.AlbumPath(name)});
+  }
+  const Contents photos = {{names[0], ReadFile(run.AlbumPath(names[0]))},
+                           {names[1], ReadFile(run.AlbumPath(names[1]))}};
+
+  ASSERT_EQ(run.Run(config), 0);
+  for (const auto& [name, bytes] : photos) {
+    EXPECT_TRUE(FileExists(run.AlbumPath(name)) && ReadFile(run.AlbumPath(name)) == bytes)
+        << name << " was taken for a stale temporary file";
+  }
+  EXPECT_EQ(ReadPixels(run.AlbumPath("images/0.jpg")).width, 120);
+  EXPECT_EQ(ReadPixels(run.AlbumPath("images/1.jpg")).width, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PhotoNamedAsATemporaryFileTest,
+                         testing::Values("buttonalbum", "stripalbum"), ByValue);
+
 }  // namespace
 }  // namespace album::test

@@ -244,8 +244,8 @@ TEST_P(FullDiskThumbnailTest, ThumbnailsWrittenAreThoseOfTheWholeAlbum) {
   EXPECT_GT(withoutMainImage, 0) << "every main image found room: the disk refused none";
 }
 
-// The layouts whose thumbnails come from the source; those made from the
-// main image come from whatever file stands at its path.
+// The layouts whose thumbnails come from the source; one made from the main
+// image comes only from a main image written (thumbnail_source_test.cc).
 INSTANTIATE_TEST_SUITE_P(Programs, FullDiskThumbnailTest,
                          testing::Values("stripalbum", "sidealbum", "soloalbum"), ByValue);
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
+
+#include "core/platform/byte_units.h"
 
 namespace album {
 namespace {
@@ -73,6 +77,38 @@ TEST(ZeroedAllocationsTest, HoldsForEveryThreadWhileOneLives) {
   });
   other.join();
   EXPECT_TRUE(clean);
+}
+
+// What the allocator keeps of freed memory comes off the room its renders
+// have. Where the room is wide it keeps as much as without a limit; it keeps
+// less as the room narrows, and so little in a narrow room that nothing it
+// keeps stands in a photo's way. A wider room never leaves less for the
+// renders: a photo made in a room is made in every wider one.
+TEST(KeepFreedMemoryWithinTest, KeepsLessAsTheRoomNarrowsAndNeverLeavesAWiderRoomLess) {
+  struct Case {
+    std::int64_t room;
+    std::int64_t kept_at_most;
+  };
+  const Case cases[] = {
+      {0, 1 * kMiB},
+      {200 * kMiB, 1 * kMiB},
+      {1024 * kMiB, 1 * kMiB},
+      {std::int64_t{1} << 60, 512 * kMiB},
+  };
+  for (const Case& c : cases) {
+    EXPECT_LE(KeepFreedMemoryWithin(c.room), c.kept_at_most) << c.room;
+  }
+  EXPECT_EQ(KeepFreedMemoryWithin(4000 * kMiB), KeepFreedMemoryWithin(std::int64_t{1} << 60))
+      << "a wide room costs what no limit costs";
+
+  std::int64_t left = std::numeric_limits<std::int64_t>::min();
+  for (std::int64_t room = 0; room <= 4096 * kMiB; room += 16 * kMiB) {
+    const std::int64_t nowLeft = room - KeepFreedMemoryWithin(room);
+    EXPECT_GE(nowLeft, left) << "a room of " << room / kMiB
+                             << " MiB leaves less than a narrower one";
+    left = nowLeft;
+  }
+  KeepFreedMemoryWithin(std::int64_t{1} << 60);
 }
 
 }  // namespace

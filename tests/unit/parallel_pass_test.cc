@@ -52,7 +52,8 @@ TEST(ParallelPassTest, FinishesEveryItemInOrderOnceItsWorkIsDone) {
                          finished.push_back(i);
                        },
                    .before_alone_again = {},
-                   .thread_end = {}});
+                   .thread_end = {},
+                   .workers_changed = {}});
   std::vector<int> expected;
   for (int i = 0; i < kCount; ++i) expected.push_back(i);
   EXPECT_EQ(finished, expected);
@@ -74,7 +75,8 @@ TEST(ParallelPassTest, OneThreadWorksAndFinishesEachItemInTurnOnTheCallingThread
                        },
                    .finish = [&](int i) { log.Add("finish " + std::to_string(i)); },
                    .before_alone_again = {},
-                   .thread_end = [&] { log.Add("thread end"); }});
+                   .thread_end = [&] { log.Add("thread end"); },
+                   .workers_changed = {}});
   EXPECT_EQ(log.events, (std::vector<std::string>{"work 0", "finish 0", "work 1", "finish 1",
                                                   "work 2", "finish 2"}));
 }
@@ -100,7 +102,8 @@ TEST(ParallelPassTest, RunsItemsSideBySide) {
                        },
                    .finish = [](int) {},
                    .before_alone_again = {},
-                   .thread_end = [&] { ++threadsEnded; }});
+                   .thread_end = [&] { ++threadsEnded; },
+                   .workers_changed = {}});
   EXPECT_TRUE(bothSeen);
   EXPECT_EQ(threadsEnded, 3);
 }
@@ -111,12 +114,14 @@ TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLat
   std::vector<bool> alone(kCount, false);
   alone[0] = alone[17] = alone[18] = alone[39] = true;
   std::vector<std::atomic<bool>> finished(kCount);
+  std::atomic<int> workers = 0;
   RunParallelPass(kCount, 4, alone,
                   {.work =
                        [&](int i, bool) {
                          const int others = log.running++;
                          if (alone[i]) {
                            EXPECT_EQ(others, 0) << i;
+                           EXPECT_EQ(workers.load(), 0) << "worker threads live beside " << i;
                            for (int j = 0; j < kCount; ++j) {
                              EXPECT_EQ(finished[j].load(), j < i) << i << " " << j;
                              if (j > i) {
@@ -130,7 +135,8 @@ TEST(ParallelPassTest, AnItemMarkedAloneWorksAfterEveryEarlierOneAndBeforeAnyLat
                        },
                    .finish = [&](int i) { finished[i] = true; },
                    .before_alone_again = {},
-                   .thread_end = {}});
+                   .thread_end = {},
+                   .workers_changed = [&](int count) { workers = count; }});
   for (int i = 0; i < kCount; ++i) EXPECT_TRUE(finished[i]) << i;
 }
 
@@ -144,6 +150,7 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
   std::vector<std::atomic<bool>> finished(kCount);
   const auto asksAgain = [](int i) { return i == 5 || i == 6 || i == 23 || i == 39; };
   int preparedAgain = 0;
+  std::atomic<int> workers = 0;
   RunParallelPass(kCount, 4, {},
                   {.work =
                        [&](int i, bool alone) {
@@ -151,6 +158,7 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
                          ++attempts[i];
                          if (alone) {
                            EXPECT_EQ(others, 0) << i;
+                           EXPECT_EQ(workers.load(), 0) << "worker threads live beside " << i;
                            EXPECT_EQ(preparedAgain, 1 + (i > 5) + (i > 6) + (i > 23)) << i;
                            for (int j = 0; j < i; ++j) EXPECT_TRUE(finished[j].load()) << i;
                          }
@@ -167,7 +175,8 @@ TEST(ParallelPassTest, AStepThatAsksWorksAgainAloneInItsTurn) {
                          EXPECT_EQ(log.running.load(), 0) << "prepared while steps work";
                          ++preparedAgain;
                        },
-                   .thread_end = {}});
+                   .thread_end = {},
+                   .workers_changed = [&](int count) { workers = count; }});
   EXPECT_EQ(preparedAgain, 4);
   for (int i = 0; i < kCount; ++i) {
     EXPECT_TRUE(finished[i]) << i;
@@ -186,7 +195,8 @@ TEST(ParallelPassTest, AnExceptionComesOutOnceTheItemsBeforeItAreFinished) {
                                       },
                                   .finish = [&](int i) { finished.push_back(i); },
                                   .before_alone_again = {},
-                                  .thread_end = {}}),
+                                  .thread_end = {},
+                                  .workers_changed = {}}),
                  std::runtime_error);
     ASSERT_EQ(finished.size(), 12u) << threads;
     EXPECT_EQ(finished.back(), 11) << threads;

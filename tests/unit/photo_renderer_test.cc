@@ -655,26 +655,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, PairedRenderTest, testing::ValuesIn(kPairCases),
                            return std::string(info.param.name);
                          });
 
-TEST_F(RenderPhotoTest, PairedThumbnailWithoutAMainImageComesFromWhatStandsAtItsPath) {
+TEST_F(RenderPhotoTest, PairedThumbnailFromTheMainImageComesOnlyFromOneWrittenNow) {
   builder_.settings.thumb_width = 40;
   builder_.settings.thumb_height = 40;
   builder_.settings.thumb_type = 1;
   const PhotoRenderer renderer(builder_.settings);
-  test::WriteSolidImage(dir_ / "earlier.jpg", 200, 100, 10, 20, 30);
 
-  // Scaled from the main image: an unreadable source leaves the earlier
-  // main image, which the thumbnail is made from.
+  // An unreadable source leaves an earlier main image standing at the path:
+  // no thumbnail is made from it, and no thumbnail size recorded.
+  test::WriteSolidImage(dir_ / "earlier.jpg", 200, 100, 10, 20, 30);
   test::WriteFile(dir_ / "broken.jpg", "no image");
   PhotoRecord fromEarlier = PhotoAt(dir_ / "broken.jpg");
-  renderer.RenderMainAndThumbnail(fromEarlier, dir_ / "earlier.jpg", dir_ / "thumb-1.jpg",
-                                  ThumbnailSource::kMainImage);
+  const PhotoOutcome leftOut = renderer.RenderMainAndThumbnail(
+      fromEarlier, dir_ / "earlier.jpg", dir_ / "thumb-1.jpg", ThumbnailSource::kMainImage);
+  EXPECT_EQ(leftOut.thumbnail, WriteStatus::kLeftOut);
+  EXPECT_EQ(fromEarlier.path, dir_ / "earlier.jpg");
   EXPECT_EQ(fromEarlier.image_width, 0);
-  EXPECT_EQ(fromEarlier.thumb_width, 40);
-  EXPECT_EQ(fromEarlier.thumb_height, 20);
-  EXPECT_EQ(ReadPixels(dir_ / "thumb-1.jpg").width, 40);
+  EXPECT_EQ(fromEarlier.thumb_width, 0);
+  EXPECT_FALSE(test::FileExists(dir_ / "thumb-1.jpg"));
 
-  // A main image that cannot be written: nothing stands there, so no
-  // thumbnail either, and no size is recorded for it.
+  // A main image that cannot be written: no thumbnail either.
   test::WriteSolidImage(dir_ / "source.jpg", 300, 100, 10, 20, 30);
   PhotoRecord unwritten = PhotoAt(dir_ / "source.jpg");
   renderer.RenderMainAndThumbnail(unwritten, dir_ / "missing/main.jpg", dir_ / "thumb-2.jpg",

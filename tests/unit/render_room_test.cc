@@ -29,15 +29,25 @@ constexpr milliseconds kWhileWaiting{150};
 constexpr milliseconds kSoon{10000};
 
 // What the limits leave the process, set by the test: its memory and
-// address space, were it holding nothing, and what it holds itself. With
-// `turns`, another process shares them: it renders while `others_render`,
-// and the turns this one gave up are counted.
+// address space, were it holding nothing, and what it holds itself; and
+// what the other album runs under the same limit hold and claim, with the
+// claim this run said last.
 struct FakeLimits {
   std::atomic<std::int64_t> capacity = kUnlimited;
   std::atomic<std::int64_t> holding = 0;
-  bool turns = false;
-  std::atomic<bool> others_render = false;
-  std::atomic<int> turns_given = 0;
+  bool shared = false;
+  std::mutex mutex;
+  Siblings siblings;
+  RunClaim said;
+
+  void SetSiblings(const Siblings& others) {
+    const std::lock_guard lock(mutex);
+    siblings = others;
+  }
+  RunClaim Said() {
+    const std::lock_guard lock(mutex);
+    return said;
+  }
 
   RenderRoom::Gauge Gauge() {
     RenderRoom::Gauge gauge{.capacity =
@@ -48,24 +58,27 @@ struct FakeLimits {
                                 [this] {
                                   return Footprint{holding.load(), holding.load()};
                                 },
-                            .take_turn = {},
-                            .give_turn = {}};
-    if (turns) {
-      gauge.take_turn = [this] { return !others_render.load(); };
-      gauge.give_turn = [this] { ++turns_given; };
+                            .settle = {}};
+    if (shared) {
+      gauge.settle = [this](const std::function<RunClaim(const Siblings&)>& decide) {
+        const std::lock_guard lock(mutex);
+        said = decide(siblings);
+        return siblings;
+      };
     }
     return gauge;
   }
 };
 
-RenderRoom::Settings Settings(milliseconds waitForOthers = milliseconds{0},
-                              milliseconds turn = kSoon) {
+RenderRoom::Settings Settings(milliseconds waitForOthers = milliseconds{0}) {
   return {.kept_back = {},
           .pass_memory = kBudget,
           .per_worker = BytesFootprint(10),
-          .wait_for_others = waitForOthers,
+          .memory_step = 1,
           .own_kernel_growth = 5,
-          .turn = turn};
+          .wait_for_others = waitForOthers,
+          .allocator_keeps = {},
+          .give_back_free_memory = {}};
 }
 
 // Renders that each ask the room for their bytes on a thread of their own
@@ -268,50 +281,118 @@ TEST_F(RenderRoomTest, TurnsAwayARenderOtherProcessesKeepOutLongerThanItWaits) {
   EXPECT_TRUE(TurnedAwayWithin(render, kSoon));
 }
 
-// Idle workers keep some of the room: as many work as leave the largest
-// render room to run alone, and a render that would need more is turned
-// away on every worker count alike.
-TEST_F(RenderRoomTest, FitsTheWorkersToTheLargestRender) {
+// ... and the wait is the pass's, not each render's: once it is spent,
+// the next render that other processes keep out is turned away at once.
+TEST_F(RenderRoomTest, WaitsForOtherProcessesOnceOverThePass) {
+  limits().capacity = 100;
+  MakeRoom(Settings(milliseconds{300}));
+  limits().capacity = 40;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(TurnedAwayWithin(Ask(50), kSoon));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds{300}) << "did not wait";
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_TRUE(TurnedAwayWithin(Ask(50), kSoon));
+  EXPECT_LT(std::chrono::steady_clock::now() - again, milliseconds{300}) << "waited again";
+}
+
+// The memory the limits leave is read in whole steps at the start, so that
+// a few pages more or less from one run to the next change no decision.
+TEST_F(RenderRoomTest, ReadsTheMemoryLeftInWholeSteps) {
+  RenderRoom::Settings settings = Settings();
+  settings.memory_step = 10;
+  for (const std::int64_t capacity : {100, 101, 109}) {
+    limits().capacity = capacity;
+    MakeRoom(settings);
+    EXPECT_EQ(room().room_at_start().memory, 100) << capacity;
+  }
+}
+
+// The allocator's kept memory comes off the room at the start.
+TEST_F(RenderRoomTest, HoldsBackWhatTheAllocatorKeeps) {
+  limits().capacity = 100;
+  RenderRoom::Settings settings = Settings();
+  std::int64_t asked = 0;
+  settings.allocator_keeps = [&](std::int64_t room) {
+    asked = room;
+    return 30;
+  };
+  MakeRoom(settings);
+  EXPECT_EQ(asked, 100);
+  EXPECT_EQ(room().room_at_start(), BytesFootprint(70));
+}
+
+// Idle workers keep some of the room: as many work as the room holds. A
+// render that fits the room only without them is turned away beside them
+// (the pass renders it again alone, with none) and let in once none is
+// left: a photo is made or not alike on one processor and on all.
+TEST_F(RenderRoomTest, FitsTheWorkersToTheRoomAndLetsInAloneWhatFitsWithoutThem) {
   limits().capacity = 100;
   MakeRoom(Settings());
-  EXPECT_EQ(room().FitWorkers(2, BytesFootprint(95)), 1);
-  EXPECT_EQ(room().FitWorkers(8, BytesFootprint(60)), 4);
+  EXPECT_EQ(room().FitWorkers(20), 10);
+  EXPECT_EQ(room().FitWorkers(4), 4);
 
-  const int largest = Ask(60);
-  EXPECT_TRUE(AdmittedWithin(largest, kSoon));
-  Release(largest);
-  const int larger = Ask(61);
-  EXPECT_TRUE(TurnedAwayWithin(larger, kSoon));
+  EXPECT_TRUE(TurnedAwayWithin(Ask(61), kSoon)) << "let in beside four idle workers";
+  EXPECT_EQ(room().FitWorkers(0), 0);
+  const int alone = Ask(100);
+  EXPECT_TRUE(AdmittedWithin(alone, kSoon)) << "turned away with no worker left";
+  Release(alone);
+  EXPECT_TRUE(TurnedAwayWithin(Ask(101), kSoon));
 }
 
-// Processes that share a memory limit render in turns: each reads the room
-// when no other's render can still be taking it.
-TEST_F(RenderRoomTest, WaitsForItsTurnWhileAnotherProcessRenders) {
-  limits().turns = true;
-  limits().others_render = true;
-  MakeRoom(Settings(milliseconds{20}));
-  const int render = Ask(10);
-  EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting)) << "let in in another process's turn";
-  EXPECT_FALSE(TurnedAwayWithin(render, milliseconds{0})) << "short while the others render";
-  limits().others_render = false;
+// Other album runs under the same memory limit: what they hold and what
+// their renders under way may still take is left to them, and a render that
+// needs it waits while they give it back.
+TEST_F(RenderRoomTest, LeavesOtherRunsWhatTheyHoldAndClaimAndWaitsForThem) {
+  // They hold 20 of a limit of 100.
+  limits().capacity = 80;
+  limits().shared = true;
+  limits().SetSiblings({.holding = 20, .most = 20, .older_waiting = 0, .giving_back = true});
+  MakeRoom(Settings());
+  EXPECT_EQ(room().room_at_start(), (Footprint{80, 100})) << "their memory comes back as they end";
+
+  // Their renders may take 50 more.
+  limits().SetSiblings({.holding = 20, .most = 70, .older_waiting = 0, .giving_back = true});
+  const int render = Ask(40);
+  EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting)) << "let in over their claim";
+  EXPECT_FALSE(TurnedAwayWithin(render, milliseconds{0})) << "short while they give back";
+  EXPECT_EQ(limits().Said().waiting, 40) << "did not say what it waits for";
+  limits().SetSiblings({.holding = 20, .most = 20, .older_waiting = 0, .giving_back = true});
   EXPECT_TRUE(AdmittedWithin(render, kSoon));
+  EXPECT_EQ(limits().Said().claimed, 40);
+  EXPECT_EQ(limits().Said().waiting, 0);
+  Release(render);
+  const auto deadline = std::chrono::steady_clock::now() + kSoon;
+  while (limits().Said().claimed != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds{1});
+  }
+  EXPECT_EQ(limits().Said().claimed, 0) << "kept its claim after the render ended";
 }
 
-// A turn that is over lets no more renders in: those under way end, and the
-// turn goes to the others before it is taken again.
-TEST_F(RenderRoomTest, GivesItsTurnToTheOthersOnceItIsOver) {
-  limits().turns = true;
-  MakeRoom(Settings(kSoon, milliseconds{100}));
-  const int first = Ask(10);
-  ASSERT_TRUE(AdmittedWithin(first, kSoon));
-  std::this_thread::sleep_for(kWhileWaiting);
-  const int second = Ask(10);
-  EXPECT_FALSE(AdmittedWithin(second, kWhileWaiting)) << "let in after the turn was over";
-  EXPECT_EQ(limits().turns_given, 0) << "given up with a render under way";
+// Runs that give nothing back (stopped, or waiting for this one) are not
+// waited for: what their memory keeps out is short at once.
+TEST_F(RenderRoomTest, DoesNotWaitForRunsThatGiveNothingBack) {
+  limits().capacity = 100;
+  limits().shared = true;
+  MakeRoom(Settings(kSoon));
+  limits().capacity = 50;
+  limits().SetSiblings({.holding = 50, .most = 70, .older_waiting = 0, .giving_back = false});
+  EXPECT_TRUE(TurnedAwayWithin(Ask(40), kWhileWaiting));
+  EXPECT_TRUE(AdmittedWithin(Ask(30), kSoon)) << "what fits beside them is made";
+  EXPECT_EQ(limits().Said().waiting, 0) << "says it waits after it was turned away";
+}
 
-  Release(first);
-  EXPECT_TRUE(AdmittedWithin(second, kSoon));
-  EXPECT_EQ(limits().turns_given, 1);
+// A run that began earlier and waits has the room it waits for left to it.
+TEST_F(RenderRoomTest, LeavesAnEarlierRunTheRoomItWaitsFor) {
+  limits().capacity = 100;
+  limits().shared = true;
+  MakeRoom(Settings());
+  limits().SetSiblings({.holding = 0, .most = 0, .older_waiting = 70, .giving_back = true});
+  const int render = Ask(40);
+  EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting)) << "took the room an earlier run waits for";
+  limits().SetSiblings({.holding = 0, .most = 70, .older_waiting = 0, .giving_back = true});
+  EXPECT_FALSE(AdmittedWithin(render, kWhileWaiting));
+  limits().SetSiblings({});
+  EXPECT_TRUE(AdmittedWithin(render, kSoon));
 }
 
 }  // namespace
