@@ -21,8 +21,8 @@
 #include "core/platform/imaging_library.h"
 #include "core/style_settings.h"
 #include "tests/support/child_values.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
-#include "tests/support/visible_skip.h"
 
 namespace album {
 namespace {
@@ -43,7 +43,7 @@ std::int64_t StatusBytes(const std::string& key) {
   throw std::runtime_error("no " + key + " in /proc/self/status");
 }
 
-// A photo of a kind, written at `path`, or named in the corpus.
+// A photo of a kind, written into `dir`, or one of the shared set.
 struct PhotoKind {
   const char* name;
   std::function<std::string(const test::TempDir& dir)> write;
@@ -76,7 +76,7 @@ const PhotoKind kKinds[] = {
        test::WriteAvifCopy(Pattern(dir, "camera.jpg"), dir / "camera.avif");
        return dir / "camera.avif";
      }},
-    {"HEIC", [](const auto&) { return test::CorpusPhoto("IMG_5195.HEIC"); }},
+    {"phone HEIC", [](const auto&) { return test::TestPhotoPath(test::photos::kPhoneHeic); }},
 };
 
 class RenderFootprintTest : public testing::TestWithParam<PhotoKind> {};
@@ -91,7 +91,6 @@ TEST_P(RenderFootprintTest, ARenderTakesNoMoreThanItsFootprint) {
   });
   std::string photo;
   std::getline(std::ifstream(dir / "photo-path"), photo);
-  if (photo.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   const test::TempDir out;
 
   const std::vector<long long> seen = test::ValuesFromChild([&] {
