@@ -17,7 +17,7 @@
 
 #include "tests/support/heif_boxes.h"
 #include "tests/support/heif_grid.h"
-#include "tests/support/test_photos.h"
+#include "tests/support/test_photo_names.h"
 #include "tests/support/unwritten_pixels.h"
 
 namespace album::test {
