@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/process_limits.h"
+
 namespace album {
 namespace {
 
@@ -21,7 +23,6 @@ using std::chrono::milliseconds;
 
 // The pass's own bound, by memory, and the room the limits leave.
 constexpr std::int64_t kBudget = 100;
-constexpr std::int64_t kUnlimited = std::int64_t{1} << 60;
 // Long enough for a render that could be let in to be let in; a render
 // that is, though it should wait, shows in it.
 constexpr milliseconds kWhileWaiting{150};
@@ -33,7 +34,7 @@ constexpr milliseconds kSoon{10000};
 // what the other album runs under the same limit hold and claim, with the
 // claim this run said last.
 struct FakeLimits {
-  std::atomic<std::int64_t> capacity = kUnlimited;
+  std::atomic<std::int64_t> capacity = kUnlimitedBytes;
   std::atomic<std::int64_t> holding = 0;
   bool shared = false;
   std::mutex mutex;
