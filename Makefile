@@ -1,17 +1,25 @@
-# make test: installs what is missing, checks the layers' includes, builds,
-#            and runs every test twice: on a normal build and on an
-#            AddressSanitizer + UBSan build, the second whatever the first
-#            gave. A build without tests fails it. It ends by listing the
+# make test: installs what is missing, checks the layers' includes, and
+#            builds and runs every test twice, on a normal build and on an
+#            AddressSanitizer + UBSan build, the two side by side, each
+#            whatever the other gives, with its output lines marked by its
+#            name. A build without tests fails it. It ends by listing the
 #            tests that skipped, with their reasons, then those that failed,
-#            of each build, and fails when either build or its tests failed.
+#            each with its first failed assertion, of each build, and fails
+#            when either build or its tests failed.
 # make demo: builds the programs and runs them on a generated sample collection.
 JOBS ?= $(shell nproc)
+# Each build's share of the processors when the two go side by side.
+HALF_JOBS ?= $(shell echo $$(( ($(JOBS) + 1) / 2 )))
 CMAKE_FLAGS ?=
+# The halves run in subshells whose exit status is that of their make, not
+# of the filter that marks their lines.
+SHELL := /bin/bash
 
 # What the demo runs: the five programs and the tool that makes its pictures.
 DEMO_TARGETS = buttonalbum textalbum stripalbum sidealbum soloalbum make_sample
 
-.PHONY: all deps configure build test check-layers test-release test-sanitize demo bench clean
+.PHONY: all deps configure build test check-layers test-release test-sanitize \
+  release-tests sanitized-tests demo bench clean
 
 all: build
 
@@ -34,11 +42,15 @@ build: configure
 TEST_LOGS = $(foreach dir,build build-sanitize, \
   $(dir)/Testing/Temporary/LastTest.log $(dir)/Testing/Temporary/LastTestsFailed.log)
 
-test: check-layers
+test: check-layers deps
 	@rm -f $(TEST_LOGS)
 	@release=0; sanitized=0; \
-	  $(MAKE) --no-print-directory test-release || release=$$?; \
-	  $(MAKE) --no-print-directory test-sanitize || sanitized=$$?; \
+	  ( set -o pipefail; $(MAKE) --no-print-directory release-tests JOBS=$(HALF_JOBS) 2>&1 | \
+	      sed -u 's/^/release   | /' ) & release_half=$$!; \
+	  ( set -o pipefail; $(MAKE) --no-print-directory sanitized-tests JOBS=$(HALF_JOBS) 2>&1 | \
+	      sed -u 's/^/sanitized | /' ) & sanitized_half=$$!; \
+	  wait $$release_half || release=$$?; \
+	  wait $$sanitized_half || sanitized=$$?; \
 	  bash scripts/list-skipped release build sanitized build-sanitize; \
 	  bash scripts/list-failed release build sanitized build-sanitize; \
 	  [ $$release -eq 0 ] && [ $$sanitized -eq 0 ]
@@ -46,10 +58,19 @@ test: check-layers
 check-layers:
 	bash scripts/check-layers
 
-test-release: build
-	ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
+test-release: deps
+	@$(MAKE) --no-print-directory release-tests
 
 test-sanitize: deps
+	@$(MAKE) --no-print-directory sanitized-tests
+
+# The two halves of make test, once the packages are there.
+release-tests:
+	$(CONFIGURE)
+	cmake --build build -j $(JOBS)
+	ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
+
+sanitized-tests:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DALBUM_SANITIZE=ON \
 	  -DALBUM_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)

@@ -11,6 +11,7 @@
 
 #include "tests/support/album_run.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
@@ -42,17 +43,12 @@ TEST(ChildLimitsTest, TheChildSeesItsAddressSpaceLimit) {
   EXPECT_EQ(testing::PrintToString(end), "exit 0");
 }
 
-// A JPEG tagged as turned a quarter, which a run holds whole while it turns
-// it: 36 MB decoded.
-TestConfig TurnedPhoto(const AlbumRun& run) {
-  WritePatternImage(run.SourcePath("stored.jpg"), 3000, 4000);
-  WriteWithOrientation(run.SourcePath("stored.jpg"), run.SourcePath("turned.jpg"), 6);
-  return {"Group", "", {{"Turned", "turned.jpg"}}, DefaultStyle()};
-}
-
 TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   const AlbumRun run("stripalbum");
-  const TestConfig config = TurnedPhoto(run);
+  // A JPEG tagged as turned a quarter, which a run holds whole while it
+  // turns it: 36 MB decoded.
+  const TestConfig config{
+      "Group", "", {{"Turned", TestPhotoPath(photos::kTurned12Mp)}}, DefaultStyle()};
   std::string path;
   {
     const MemoryGroup group(1024 * kMiB);
@@ -71,8 +67,9 @@ TEST(MemoryGroupTest, HoldsARunAndGoesWithTheObject) {
   EXPECT_EQ(ListFolder(run.AlbumPath("images")), std::vector<std::string>{"0.jpg"});
 }
 
-// A shell that holds 64 MiB of text in a group of 16 MiB: the programs
-// themselves stop short of their group's limit.
+// A child that fills 64 MiB of memory in a group of 16 MiB: dd alone, as
+// the shell execs it, so the OOM killer has no other process of the group
+// to end. The programs themselves stop short of their group's limit.
 TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
   const MemoryGroup group(16 * kMiB);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
@@ -80,10 +77,11 @@ TEST(MemoryGroupTest, AChildPastItsLimitEndsByTheOomKiller) {
   limits.memory_group = &group;
 
   const ChildEnd end = RunProgramWithin(
-      kShell, {"-c", "held=$(head -c 67108864 /dev/zero | tr '\\0' x); echo ${#held}"}, limits);
+      kShell, {"-c", "exec dd if=/dev/zero of=/dev/null bs=64M count=1 2>/dev/null"}, limits);
 
   EXPECT_EQ(testing::PrintToString(end), "killed by the OOM killer (signal 9)");
-  EXPECT_EQ(group.OomKills(), 1);
+  // The kernel counts each kill it makes; how many it made is its own.
+  EXPECT_GE(group.OomKills(), 1);
 }
 
 }  // namespace

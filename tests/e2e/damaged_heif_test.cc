@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
-#include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
@@ -17,24 +17,13 @@ namespace {
 constexpr Rgb kMagenta{255, 0, 255};
 constexpr const char* kDamaged = "damaged.heif";
 
-// A small corpus HEIF with a few bytes of its picture data changed.
-std::string DamagedHeif(const std::string& original) {
-  std::string bytes = ReadFile(original);
-  const std::size_t data = bytes.find("mdat");
-  constexpr std::size_t kFirst = 1000;
-  constexpr std::size_t kStep = 1500;
-  constexpr int kDamages = 10;
-  for (int k = 0; k < kDamages; ++k) bytes.at(data + kFirst + k * kStep) ^= 0x5a;
-  return bytes;
-}
-
 class DamagedHeifTest : public testing::Test {
  protected:
-  // Writes the sources the runs share: the damaged photo and the magenta
-  // pictures.
-  void WriteSources(const std::string& original) const {
+  // Writes the sources the runs share: the damaged photo (a small HEIC with
+  // bytes of its picture changed) and the magenta pictures.
+  void WriteSources() const {
     std::filesystem::create_directories(dir_ / "images");
-    WriteFile(dir_ / "images/" + kDamaged, DamagedHeif(original));
+    std::filesystem::copy_file(TestPhotoPath(photos::kDamagedHeic), dir_ / "images/" + kDamaged);
     WriteSolidImage(dir_ / "images/small.jpg", 640, 480, kMagenta.r, kMagenta.g, kMagenta.b);
     WriteSolidImage(dir_ / "images/large.jpg", 3000, 2000, kMagenta.r, kMagenta.g, kMagenta.b);
   }
@@ -58,9 +47,7 @@ class DamagedHeifTest : public testing::Test {
 };
 
 TEST_F(DamagedHeifTest, ComesOutAsAloneAfterOtherPhotos) {
-  const std::string original = CorpusPhoto("samplefilehub.heif");
-  if (original.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-  WriteSources(original);
+  WriteSources();
 
   const std::string alone = MainImageAfter({});
   ASSERT_FALSE(alone.empty()) << "the damaged photo made no main image";

@@ -8,40 +8,30 @@
 // file size limit, says so with exit code 4.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/album_run.h"
 #include "tests/support/limited_runs.h"
 #include "tests/support/machine_rights.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kProgram = "stripalbum";
 constexpr int kAlbumNotWritten = 4;
 
 // Photos whose decoders start threads of their own, copied into `folder`
-// (the corpus may lie where the run's user cannot reach it, beside a clone
-// under /root): the corpus HEIC twice, a grid of tiles that libheif decodes
-// on several threads (two side by side on every processor), and its HEIF;
-// those the corpus holds.
-std::vector<TestPhoto> WriteCorpusHeifPhotos(const std::string& folder) {
-  std::vector<TestPhoto> photos;
-  for (const char* name : {"IMG_5195.HEIC", "IMG_5195.HEIC", "samplefilehub.heif"}) {
-    const std::string path = CorpusPhoto(name);
-    if (path.empty()) continue;
-    fs::copy_file(path, folder + "/" + name, fs::copy_options::skip_existing);
-    photos.push_back({name, name});
-  }
-  return photos;
+// (the build folder may lie where the run's user cannot reach it, in a
+// clone under /root): the phone's HEIC twice, a grid of tiles that libheif
+// decodes on several threads (two side by side on every processor), and a
+// small HEIC.
+std::vector<TestPhoto> CopyHeifPhotos(const std::string& folder) {
+  return CopyTestPhotos({photos::kPhoneHeic, photos::kPhoneHeic, photos::kSmallHeic}, folder);
 }
 
 class ThreadLimitTest : public testing::TestWithParam<LimitCase> {};
@@ -51,7 +41,7 @@ TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
   if (!WhyNoOtherUser().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(WhyNoOtherUser());
   const TempDir sources;
   std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 320, 240, 2);
-  const std::vector<TestPhoto> heif = WriteCorpusHeifPhotos(sources.path());
+  const std::vector<TestPhoto> heif = CopyHeifPhotos(sources.path());
   photos.insert(photos.begin() + 1, heif.begin(), heif.end());
   LimitedRuns runs(kProgram, sources.path(), FramedCollection(photos));
   const unsigned user = UnusedUserId();
@@ -65,10 +55,6 @@ TEST_P(ThreadLimitTest, EveryProcessorEndsAsOneDoesForAnUnprivilegedUser) {
 
   runs.ExpectOneProcessorEndsWith(GetParam().exit_code);
   runs.ExpectAllAsOne();
-  if (heif.empty()) {
-    ALBUM_SKIP_OR_FAIL_UNDER_CI(std::string("HEIC part left out: no photo corpus at ") +
-                                ALBUM_CORPUS_DIR);
-  }
 }
 
 // 2: the main thread and one more, too few for any photo. 16: one processor
@@ -154,11 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, FileSizeLimitTest,
 // the decoder refuses by a rule of its own, whatever words it says that
 // in: left out, on every processor as on one, with exit code 0.
 TEST(DecoderRefusalTest, APictureTheDecoderWillNotTakeIsLeftOut) {
-  const std::string original = CorpusPhoto("samplefilehub.heif");
-  if (original.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
   const TempDir sources;
   // The picture's stated size, in its image spatial extents property.
-  std::string wide = ReadFile(original);
+  std::string wide = ReadFile(TestPhotoPath(photos::kSmallHeic));
   const std::size_t extents = wide.find("ispe");
   ASSERT_NE(extents, std::string::npos);
   const std::string width = {'\0', '\0', '\x9c', '\x40'};  // 40000, big-endian

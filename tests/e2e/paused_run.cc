@@ -13,8 +13,6 @@
 #include <string_view>
 #include <thread>
 
-extern char** environ;
-
 namespace album::test {
 namespace {
 
@@ -27,18 +25,11 @@ constexpr std::chrono::seconds kLongest{60};
 // and the sanitizers let it in before them (their runtime otherwise wants
 // to come first); LeakSanitizer is off: the runs end by signals.
 std::vector<std::string> ShimEnvironment(const PausePoint& point) {
-  constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
-  std::vector<std::string> environment;
-  std::string sanitizerOptions(kSanitizerOptions);
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    if (variable.starts_with(kSanitizerOptions)) {
-      sanitizerOptions = std::string(variable) + ":";
-    } else if (!variable.starts_with("LD_PRELOAD=") && !variable.starts_with("ALBUM_PAUSE_")) {
-      environment.emplace_back(variable);
-    }
-  }
-  environment.push_back(sanitizerOptions + "verify_asan_link_order=0:detect_leaks=0");
+  std::vector<std::string> environment = ChildEnvironment(
+      [](std::string_view variable) {
+        return variable.starts_with("LD_PRELOAD=") || variable.starts_with("ALBUM_PAUSE_");
+      },
+      "verify_asan_link_order=0:detect_leaks=0");
   environment.push_back(std::string("LD_PRELOAD=") + ALBUM_PAUSE_SHIM);
   environment.push_back("ALBUM_PAUSE_CALL=" + point.call);
   environment.push_back("ALBUM_PAUSE_PATH=" + point.path_part);
@@ -46,13 +37,6 @@ std::vector<std::string> ShimEnvironment(const PausePoint& point) {
   environment.push_back("ALBUM_PAUSE_NOTIFY=" + std::to_string(kNotifyFd));
   environment.push_back("ALBUM_PAUSE_RESUME=" + std::to_string(kResumeFd));
   return environment;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // In the forked child: only system calls.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/album_run.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
@@ -55,12 +56,14 @@ TEST_P(PreloadedAllocatorTest, EveryProgramWritesTheSameAlbumAsWithTheCLibrarys)
     ALBUM_SKIP_OR_FAIL_UNDER_CI(std::string(GetParam().soname) + " is not installed");
   }
   const TempDir sources;
-  std::vector<TestPhoto> photos = WriteGeneratedPhotos(sources.path(), 640, 480, 1);
-  for (const char* name : {"IMG_5195.HEIC", "samplefilehub.heif"}) {
-    const std::string path = CorpusPhoto(name);
-    if (!path.empty()) photos.push_back({name, path});
+  // The HEIF decoders' allocations besides the libraries': tiles decoded
+  // on threads of their own, a plain HEIC and an AVIF.
+  std::vector<TestPhoto> collection = WriteGeneratedPhotos(sources.path(), 640, 480, 1);
+  for (const TestPhoto& photo :
+       TestPhotos({photos::kTiledHeic, photos::kSmallHeic, photos::kSmallAvif})) {
+    collection.push_back(photo);
   }
-  const TestConfig config{"Allocators", "Preloaded", photos,
+  const TestConfig config{"Allocators", "Preloaded", collection,
                           DefaultStyleWith({{"thumb_style", "9"}})};
   ChildLimits preloaded;
   preloaded.preload = library;
@@ -76,7 +79,6 @@ TEST_P(PreloadedAllocatorTest, EveryProgramWritesTheSameAlbumAsWithTheCLibrarys)
     EXPECT_EQ(testing::PrintToString(withPreload.RunWithin(config, preloaded)), "exit 0");
     ExpectSameFolders(plain.AlbumPath(""), withPreload.AlbumPath(""));
   }
-  if (photos.size() < 8) ALBUM_SKIP_OR_FAIL_UNDER_CI("HEIF part left out: no photo corpus");
 }
 
 // Debian's jemalloc and tcmalloc.

@@ -9,8 +9,6 @@
 // memory group take turns rather than both take its room.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -19,13 +17,12 @@
 #include "tests/support/album_run.h"
 #include "tests/support/limited_runs.h"
 #include "tests/support/memory_group.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
 namespace album::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The sanitizers reserve terabytes of address space and double what a
 // program holds in memory: the limits below are the release build's.
@@ -34,50 +31,40 @@ namespace fs = std::filesystem;
 constexpr long kMegabyte = 1000 * 1000;
 constexpr int kAlbumNotWritten = 4;
 
-// The photos of a case, written into `folder` (or named in the corpus);
-// none when the corpus is not there.
-using PhotoSet = std::function<std::vector<TestPhoto>(const std::string& folder)>;
+// The photos of a case, from the set the build makes.
+using PhotoSet = std::vector<TestPhoto> (*)();
 
-// Camera photos of every kind, a corrupted JPEG among them, a TIFF, and a
+// Camera photos of every kind: turned and upside down, small and 3 MP,
+// progressive, corrupted and cut short at 12 MP, a TIFF with alpha, and a
 // HEIF whose decoder starts threads of its own (which waited for ever where
 // one could not start).
-std::vector<TestPhoto> CameraPhotos(const std::string& /*folder*/) {
-  return CorpusCollection({"landscape_6.jpg", "portrait_3.jpg", "Canon_40D.jpg", "DSCN0010.jpg",
-                           "image00971.jpg", "corrupted.jpg", "Reconyx_HC500_Hyperfire.jpg",
-                           "BSG1.tiff", "samplefilehub.heif"});
+std::vector<TestPhoto> CameraPhotos() {
+  return TestPhotos({photos::Oriented(6), photos::Oriented(3), photos::kTiny, photos::kSmall,
+                     photos::kStrip, photos::kCorrupted12Mp, photos::kTruncated12Mp,
+                     photos::kProgressive12Mp, photos::kCamera3Mp, photos::kTiffWithAlpha,
+                     photos::kSmallHeic});
 }
 
 // A 12 MP camera photo tagged as turned a quarter, which its render holds
 // whole while it turns it (36 MB), and a small picture: short of memory,
 // the turn's buffers came back refused and left a smeared picture, or the
 // library aborted.
-std::vector<TestPhoto> TurnedPhoto(const std::string& folder) {
-  const std::string camera = CorpusPhoto("42_IndexError.jpg");
-  if (camera.empty()) return {};
-  WriteWithOrientation(camera, folder + "/turned.jpg", 6);
-  WritePatternImage(folder + "/small.png", 160, 120);
-  return {{"Turned", "turned.jpg"}, {"Small", "small.png"}};
+std::vector<TestPhoto> TurnedPhoto() {
+  return TestPhotos({photos::kTurned12Mp, photos::kSmall});
 }
 
 // A phone's HEIC (a grid of tiles decoded on threads of their own), an
-// AVIF made from a camera photo (whose decoder starts a thread for each
-// processor), the corpus HEIF and a small picture: short of a thread or of
-// memory, the HEVC decoder waited for ever, and every processor left the
-// AVIF photo out where one wrote it.
-std::vector<TestPhoto> HeifPhotos(const std::string& folder) {
-  std::vector<TestPhoto> photos = CorpusCollection({"IMG_5195.HEIC", "samplefilehub.heif"});
-  const std::string camera = CorpusPhoto("jolla.jpg");
-  if (photos.empty() || camera.empty()) return {};
-  WriteAvifCopy(camera, folder + "/camera.avif");
-  WritePatternImage(folder + "/small.png", 160, 120);
-  photos.push_back({"Camera", "camera.avif"});
-  photos.push_back({"Small", "small.png"});
-  return photos;
+// AVIF from a camera (whose decoder starts a thread for each processor), a
+// small HEIC and a small picture: short of a thread or of memory, the HEVC
+// decoder waited for ever, and every processor left the AVIF photo out
+// where one wrote it.
+std::vector<TestPhoto> HeifPhotos() {
+  return TestPhotos({photos::kPhoneHeic, photos::kSmallHeic, photos::kCameraAvif, photos::kSmall});
 }
 
-// The phone's HEIC four times: 4 x 8.5 MP decoded whole.
-std::vector<TestPhoto> FourHeicPhotos(const std::string& /*folder*/) {
-  return CorpusCollection(std::vector<std::string>(4, "IMG_5195.HEIC"));
+// The phone's HEIC four times: 4 x 12 MP decoded whole.
+std::vector<TestPhoto> FourHeicPhotos() {
+  return TestPhotos(std::vector<std::string>(4, photos::kPhoneHeic));
 }
 
 // A program's album of a photo set under a limit, and how its runs end.
@@ -97,11 +84,8 @@ void PrintTo(const RenderLimitCase& c, std::ostream* out) {
 // processor and on all, and what the runs must show at any limit.
 void RunAndExpect(const RenderLimitCase& c, ChildLimits limits) {
   const TempDir sources;
-  const std::vector<TestPhoto> photos = c.photos(sources.path());
-  if (photos.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-  const TestConfig config = FramedCollection(photos);
+  const TestConfig config = FramedCollection(c.photos());
   const AlbumRun whole(c.program);
-  fs::copy(sources.path(), whole.ImagesFolder(), fs::copy_options::recursive);
   ASSERT_EQ(testing::PrintToString(whole.RunWithin(config, {})), "exit 0");
   LimitedRuns runs(c.program, sources.path(), config);
 
@@ -124,20 +108,22 @@ TEST_P(AddressSpaceLimitTest, EveryProcessorEndsAsOneDoesAndExitCodeZeroMeansThe
 
 // The libraries alone map about 150 MB. Where a case expects the album, the
 // limit leaves tens of MB more than the renders' bounds need; where it
-// expects exit code 4, tens of MB less than its largest photo's. The HEIF
-// photos' threads take 2 MiB stacks each under the limit: with the default
-// 8 MiB, 370 MB would not hold the AVIF photo's render.
+// expects exit code 4, tens of MB less than its largest photo's. The
+// renders' bounds: about 225 MB for the corrupted 12 MP JPEG, 285 MB for the
+// progressive one, 250 MB for the turned one, 325 MB for the AVIF and 345 MB
+// for the phone's HEIC, whose threads take 2 MiB stacks each under the
+// limit, not the default 8 MiB.
 const RenderLimitCase kAddressSpaceCases[] = {
     {"camera photos in 150 MB", "buttonalbum", CameraPhotos, 150 * kMegabyte, kAlbumNotWritten},
-    {"camera photos in 200 MB", "buttonalbum", CameraPhotos, 200 * kMegabyte, kAlbumNotWritten},
-    {"camera photos in 300 MB", "buttonalbum", CameraPhotos, 300 * kMegabyte, 0},
-    {"camera photos in 400 MB", "buttonalbum", CameraPhotos, 400 * kMegabyte, 0},
+    {"camera photos in 240 MB", "buttonalbum", CameraPhotos, 240 * kMegabyte, kAlbumNotWritten},
+    {"camera photos in 340 MB", "buttonalbum", CameraPhotos, 340 * kMegabyte, 0},
+    {"camera photos in 440 MB", "buttonalbum", CameraPhotos, 440 * kMegabyte, 0},
     {"turned photo in 200 MB", "stripalbum", TurnedPhoto, 200 * kMegabyte, kAlbumNotWritten},
     {"turned photo in 220 MB", "stripalbum", TurnedPhoto, 220 * kMegabyte, kAlbumNotWritten},
     {"turned photo in 320 MB", "stripalbum", TurnedPhoto, 320 * kMegabyte, 0},
     {"HEIF photos in 210 MB", "stripalbum", HeifPhotos, 210 * kMegabyte, kAlbumNotWritten},
-    {"HEIF photos in 260 MB", "stripalbum", HeifPhotos, 260 * kMegabyte, kAlbumNotWritten},
-    {"HEIF photos in 370 MB", "stripalbum", HeifPhotos, 370 * kMegabyte, 0},
+    {"HEIF photos in 290 MB", "stripalbum", HeifPhotos, 290 * kMegabyte, kAlbumNotWritten},
+    {"HEIF photos in 400 MB", "stripalbum", HeifPhotos, 400 * kMegabyte, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Limited, AddressSpaceLimitTest, testing::ValuesIn(kAddressSpaceCases),
@@ -154,19 +140,20 @@ TEST_P(MemoryGroupLimitTest, EveryProcessorEndsAsOneDoesAndNoneIsKilled) {
   EXPECT_EQ(group.OomKills(), 0);
 }
 
-std::vector<TestPhoto> EightCameraPhotos(const std::string& /*folder*/) {
-  return CorpusCollection(std::vector<std::string>(8, "42_IndexError.jpg"));
+std::vector<TestPhoto> EightCameraPhotos() {
+  return TestPhotos(std::vector<std::string>(8, photos::kCamera12Mp));
 }
 
-// A run on one processor holds about 42 MiB for the camera photos, 64 MiB
-// for a HEIC and 120 MiB for the AVIF: 64 MiB killed every processor taking
-// the camera photos side by side, and the kernel killed a run at the second
-// HEIC in groups too small for one.
+// A run on one processor holds about 40 MiB for the camera photos, 80 MiB
+// for the phone's HEIC and 55 MiB for the AVIF, and the renders' bounds are
+// about 75 MiB for the turned photo and 145 MiB for the HEIC: 64 MiB killed
+// every processor taking the camera photos side by side, and the kernel
+// killed a run at the second HEIC in groups too small for one.
 const RenderLimitCase kMemoryGroupCases[] = {
     {"camera photos in 64 MiB", "stripalbum", EightCameraPhotos, 64 * kMiB, 0},
     {"HEIC photos in 48 MiB", "stripalbum", FourHeicPhotos, 48 * kMiB, kAlbumNotWritten},
-    {"HEIC photos in 64 MiB", "stripalbum", FourHeicPhotos, 64 * kMiB, kAlbumNotWritten},
-    {"HEIC photos in 160 MiB", "stripalbum", FourHeicPhotos, 160 * kMiB, 0},
+    {"HEIC photos in 96 MiB", "stripalbum", FourHeicPhotos, 96 * kMiB, kAlbumNotWritten},
+    {"HEIC photos in 200 MiB", "stripalbum", FourHeicPhotos, 200 * kMiB, 0},
     {"turned photo in 40 MiB", "soloalbum", TurnedPhoto, 40 * kMiB, kAlbumNotWritten},
     {"turned photo in 112 MiB", "soloalbum", TurnedPhoto, 112 * kMiB, 0},
     {"HEIF photos in 96 MiB", "stripalbum", HeifPhotos, 96 * kMiB, kAlbumNotWritten},
@@ -181,21 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Limited, MemoryGroupLimitTest, testing::ValuesIn(kMemor
 // take turns with the other's, so neither is killed, and each writes the
 // album it writes alone.
 TEST(SharedMemoryGroupTest, TwoRunsInOneGroupTakeTurnsAndBothWriteTheirAlbums) {
-  const TempDir sources;
-  const std::vector<TestPhoto> photos = HeifPhotos(sources.path());
-  if (photos.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-  const TestConfig config = FramedCollection(photos);
+  const TestConfig config = FramedCollection(HeifPhotos());
   const AlbumRun whole("stripalbum");
-  fs::copy(sources.path(), whole.ImagesFolder(), fs::copy_options::recursive);
   ASSERT_EQ(testing::PrintToString(whole.RunWithin(config, {})), "exit 0");
-  const MemoryGroup group(160 * kMiB);
+  const MemoryGroup group(192 * kMiB);
   if (!group.unavailable().empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI(group.unavailable());
   const AlbumRun first("stripalbum");
   const AlbumRun second("sidealbum");
   const AlbumRun secondWhole("sidealbum");
-  for (const AlbumRun* run : {&first, &second, &secondWhole}) {
-    fs::copy(sources.path(), run->ImagesFolder(), fs::copy_options::recursive);
-  }
   ASSERT_EQ(testing::PrintToString(secondWhole.RunWithin(config, {})), "exit 0");
   ChildLimits limits;
   limits.memory_group = &group;

@@ -17,16 +17,6 @@ TestConfig FramedCollection(std::vector<TestPhoto> photos) {
           DefaultStyleWith({{"thumb_style", "9"}, {"thumb_border_size", "2"}})};
 }
 
-std::vector<TestPhoto> CorpusCollection(const std::vector<std::string>& names) {
-  std::vector<TestPhoto> photos;
-  for (const std::string& name : names) {
-    const std::string path = CorpusPhoto(name);
-    if (path.empty()) return {};
-    photos.push_back({name, path});
-  }
-  return photos;
-}
-
 LimitedRuns::LimitedRuns(const std::string& program, const std::string& sources, TestConfig config)
     : one_(program), all_(program), config_(std::move(config)) {
   for (const AlbumRun* run : {&one_, &all_}) {

@@ -17,10 +17,6 @@ namespace album::test {
 // every render writes two files.
 TestConfig FramedCollection(std::vector<TestPhoto> photos);
 
-// Photos of the shared corpus by name, all or none: a run of a collection
-// with a part missing would compare nothing the test means.
-std::vector<TestPhoto> CorpusCollection(const std::vector<std::string>& names);
-
 // The same album written twice under the same limits, on one processor and
 // on all, each from its own copy of the sources, in folders any user may
 // work in.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -179,13 +180,31 @@ std::string MemoryGroup::FileOf(File file) const {
   return {};
 }
 
+namespace {
+
+// A figure the kernel keeps, or an exception that shows the file: a figure
+// read as 0 would pass a test it should fail.
+long Figure(const std::string& file, const std::string& text, std::optional<long long> figure,
+            const std::string& what) {
+  if (!figure) {
+    throw std::runtime_error("no " + what + " in " + file + ", which reads \"" + text + "\"");
+  }
+  return static_cast<long>(*figure);
+}
+
+}  // namespace
+
 long MemoryGroup::OomKills() const {
   // "oom_kill <count>" on a line of its own.
-  return LeadingNumber(Field(ReadFile(FileOf(File::kOomEvents)), "oom_kill", ' ')).value_or(0);
+  const std::string file = FileOf(File::kOomEvents);
+  const std::string text = ReadFile(file);
+  return Figure(file, text, LeadingNumber(Field(text, "oom_kill", ' ')), "oom_kill count");
 }
 
 long MemoryGroup::PeakBytes() const {
-  return LeadingNumber(ReadFile(FileOf(File::kPeak))).value_or(0);
+  const std::string file = FileOf(File::kPeak);
+  const std::string text = ReadFile(file);
+  return Figure(file, text, LeadingNumber(text), "peak");
 }
 
 }  // namespace album::test

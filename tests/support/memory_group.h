@@ -30,9 +30,10 @@ class MemoryGroup {
   // child before it executes its program. Whether it was let in.
   bool Join() const;
   // How many processes of the group the OOM killer has killed so far.
+  // Throws where the kernel's file does not tell.
   long OomKills() const;
-  // The most memory the group's processes held at once, in bytes; 0 where
-  // the kernel does not tell.
+  // The most memory the group's processes held at once, in bytes. Throws
+  // where the kernel's file does not tell (memory.peak came with Linux 5.19).
   long PeakBytes() const;
 
  private:

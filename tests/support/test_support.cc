@@ -44,14 +44,6 @@ void StartVips() {
   });
 }
 
-// Words as execve takes them: pointers into `words`, ending in null.
-std::vector<char*> Pointers(std::vector<std::string>& words) {
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Starts `program` with its standard output and error on the given
 // descriptors, in a process group of its own when asked; 0 when it could
 // not start.
@@ -296,21 +288,10 @@ namespace {
 // This process's environment with LeakSanitizer off, and `preload` loaded
 // first where one is given.
 std::vector<std::string> LimitedChildEnvironment(const std::optional<std::string>& preload) {
-  constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
-  constexpr std::string_view kPreload = "LD_PRELOAD=";
-  std::vector<std::string> environment;
-  std::string sanitizerOptions(kSanitizerOptions);
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    if (variable.starts_with(kSanitizerOptions)) {
-      sanitizerOptions = std::string(variable) + ":";
-    } else if (!(preload && variable.starts_with(kPreload))) {
-      environment.emplace_back(variable);
-    }
-  }
-  // The last value of an option counts.
-  environment.push_back(sanitizerOptions + "detect_leaks=0");
-  if (preload) environment.push_back(std::string(kPreload) + *preload);
+  std::vector<std::string> environment = ChildEnvironment(
+      [&](std::string_view variable) { return preload && variable.starts_with("LD_PRELOAD="); },
+      "detect_leaks=0");
+  if (preload) environment.push_back("LD_PRELOAD=" + *preload);
   return environment;
 }
 
@@ -395,6 +376,31 @@ void PrintTo(const ChildEnd& end, std::ostream* out) {
   } else {
     *out << "exit " << end.exit_code;
   }
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::vector<std::string> ChildEnvironment(const std::function<bool(std::string_view)>& dropped,
+                                          std::string_view sanitizerOptions) {
+  constexpr std::string_view kSanitizerOptions = "ASAN_OPTIONS=";
+  std::vector<std::string> environment;
+  std::string options(kSanitizerOptions);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with(kSanitizerOptions)) {
+      options = std::string(variable) + ":";
+    } else if (!dropped(variable)) {
+      environment.emplace_back(variable);
+    }
+  }
+  // The last value of an option counts.
+  environment.push_back(options.append(sanitizerOptions));
+  return environment;
 }
 
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -212,6 +213,12 @@ void PrintTo(const ChildEnd& end, std::ostream* out);
 // when the child could not be confined, 127 when the program did not start.
 ChildEnd RunProgramWithin(const std::string& program, const std::vector<std::string>& args,
                           const ChildLimits& limits);
+// Words as execve takes them: pointers into `words`, ending in null.
+std::vector<char*> Pointers(std::vector<std::string>& words);
+// This process's environment for a child, without the variables `dropped`
+// names, its sanitizer options followed by `sanitizerOptions`.
+std::vector<std::string> ChildEnvironment(const std::function<bool(std::string_view)>& dropped,
+                                          std::string_view sanitizerOptions);
 // A user id that no account and no other process has: RLIMIT_NPROC counts
 // every thread of a user, so a user of this process's own keeps other
 // processes (other tests running at the same time) out of the count.

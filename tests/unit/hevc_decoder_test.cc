@@ -46,7 +46,8 @@ TEST(HevcDecoderTest, DecodesWhatWasEncoded) {
     original.heifsave(path.c_str(), VImage::option()
                                         ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
                                         ->set("Q", 95)
-                                        ->set("subsample_mode", c.subsample));
+                                        ->set("subsample_mode", c.subsample)
+                                        ->set("effort", 0));
     const VImage decoded = VImage::new_from_file(path.c_str());
     ASSERT_EQ(decoded.width(), c.width) << c.name;
     ASSERT_EQ(decoded.height(), c.height) << c.name;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "tests/support/child_values.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/refused_place.h"
+#include "tests/support/test_photo_set.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
@@ -273,16 +277,16 @@ TEST(SourceImageTest, RefusesWhatIsNoImageAndImagesOverThePixelLimit) {
   EXPECT_EQ(SourceImage::Open(dir / "small.tif").width(), 200);
 }
 
-TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
-  const std::string known = test::CorpusPhoto("42_IndexError.jpg");
-  if (known.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-  const std::vector<std::string> names = test::ListFolder(known.substr(0, known.rfind('/')));
+// Decodes each photo of `folder` into a small JPEG: nothing printed, and a
+// whole picture from every photo but the `unreadable` ones.
+void ExpectDecodedQuietly(const std::string& folder, const std::vector<std::string>& names,
+                          const std::set<std::string>& unreadable) {
   const TempDir dir;
   testing::internal::CaptureStderr();
   for (const std::string& name : names) {
     const std::string out = dir / (name + ".jpg");
     try {
-      const SourceImage source = SourceImage::Open(test::CorpusPhoto(name));
+      const SourceImage source = SourceImage::Open(folder + "/" + name);
       SaveScaledJpeg(
           source,
           {.width = 64, .height = 48, .cropWidth = source.width(), .cropHeight = source.height()},
@@ -290,13 +294,32 @@ TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
     } catch (const ImagingError&) {
       // A damaged photo may make no file; it must not crash or print.
     }
-    if (name != "corrupted.jpg") {
+    if (!unreadable.contains(name)) {
       const test::Pixels pixels = test::ReadPixels(out);
       EXPECT_EQ(pixels.width, 64) << name;
       EXPECT_EQ(pixels.height, 48) << name;
     }
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(SourceImageTest, DecodesEveryTestPhotoQuietly) {
+  const std::string made = test::ReadFile(test::TestPhotoPath(test::kTestPhotoSetMade));
+  std::vector<std::string> names;
+  std::istringstream lines(made);
+  for (std::string name; std::getline(lines, name);) names.push_back(name);
+  ASSERT_FALSE(names.empty());
+  ExpectDecodedQuietly(test::TestPhotoFolder(), names, {test::photos::kTruncatedHeic});
+}
+
+// Real cameras write what no encoder of ours does: maker notes, EXIF blocks
+// that break their own rules (image00971.jpg, 87_OSError.jpg), a phone's
+// HEIC and a JPEG damaged in the wild (corrupted.jpg).
+TEST(SourceImageTest, DecodesEveryCorpusPhotoQuietly) {
+  const std::string known = test::CorpusPhoto("42_IndexError.jpg");
+  if (known.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
+  const std::string folder = known.substr(0, known.rfind('/'));
+  ExpectDecodedQuietly(folder, test::ListFolder(folder), {"corrupted.jpg"});
 }
 
 // What became of the file an imaging operation went to write: kWritten, or

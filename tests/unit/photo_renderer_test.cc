@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "core/platform/imaging.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/refused_place.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 #include "tests/support/visible_skip.h"
 
@@ -292,15 +294,57 @@ TEST_F(RenderPhotoTest, ReplacesAnEarlierFile) {
 TEST_F(RenderPhotoTest, MainImageCarriesNoMetadataOfTheSource) {
   // An orientation tag copied along would turn the image in a browser
   // while its recorded size says otherwise.
-  const std::string source = test::CorpusPhoto("landscape_6.jpg");
-  if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
+  const std::string source = test::TestPhotoPath(test::photos::Oriented(6));
+  ASSERT_NE(test::ReadFile(source).find("Exif"), std::string::npos);
   const int index = AddPhoto(source);
   const std::string out = Render(index, false);
   EXPECT_EQ(test::ReadFile(out).find("Exif"), std::string::npos);
   EXPECT_EQ(ReadPixels(out).width, builder_.photos[index].image_width);
 }
 
-TEST_F(RenderPhotoTest, OrientedCorpusPhotosComeOutAsLibvipsTurnsThemUpright) {
+// Every pixel of the main image is that of the photo as libvips turns it
+// upright.
+void ExpectTurnedAsLibvipsTurnsIt(const std::string& source, const std::string& written, int width,
+                                  int height) {
+  const Pixels image = ReadPixels(written);
+  const Pixels upright = test::ReadUprightPixels(source);
+  ASSERT_EQ(image.width, width);
+  ASSERT_EQ(image.height, height);
+  ASSERT_EQ(upright.width, width);
+  ASSERT_EQ(upright.height, height);
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool near =
+          PixelNear(image, x, y, upright.at(x, y, 0), upright.at(x, y, 1), upright.at(x, y, 2));
+      differing += near ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RenderPhotoTest, OrientedPhotosComeOutAsLibvipsTurnsThemUpright) {
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    const std::string source = test::TestPhotoPath(test::photos::Oriented(orientation));
+    // 600 x 450 stored; 5 to 8 swap the sides.
+    const bool swapped = orientation >= 5;
+    const int width = swapped ? 450 : 600;
+    const int height = swapped ? 600 : 450;
+    const int index = AddPhoto(source);
+
+    const std::string written = Render(index, false);
+
+    EXPECT_EQ(builder_.photos[index].image_width, width);
+    EXPECT_EQ(builder_.photos[index].image_height, height);
+    ExpectTurnedAsLibvipsTurnsIt(source, written, width, height);
+  }
+}
+
+// Cameras write their EXIF blocks in layouts libvips itself never writes: a
+// Canon's little-endian block among its maker notes, and big-endian blocks
+// beside a JFIF header. Their orientation reads as libvips reads it.
+TEST_F(RenderPhotoTest, CameraExifOrientationsComeOutAsLibvipsTurnsThemUpright) {
   const struct {
     const char* name;
     int width, height;  // upright
@@ -309,28 +353,20 @@ TEST_F(RenderPhotoTest, OrientedCorpusPhotosComeOutAsLibvipsTurnsThemUpright) {
       {"landscape_6.jpg", 600, 450},
       {"portrait_3.jpg", 450, 600},  // 3: upside down
   };
-  for (const auto& c : cases) {
-    const std::string source = test::CorpusPhoto(c.name);
-    if (source.empty()) ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
-    const int index = AddPhoto(source);
+  std::vector<std::string> sources;
+  for (const auto& c : cases) sources.push_back(test::CorpusPhoto(c.name));
+  if (std::count(sources.begin(), sources.end(), "") > 0) {
+    ALBUM_SKIP_OR_FAIL_UNDER_CI("no photo corpus");
+  }
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int index = AddPhoto(sources[i]);
 
-    const Pixels written = ReadPixels(Render(index, false));
+    const std::string written = Render(index, false);
 
-    EXPECT_EQ(builder_.photos[index].image_width, c.width) << c.name;
-    EXPECT_EQ(builder_.photos[index].image_height, c.height) << c.name;
-    const Pixels upright = test::ReadUprightPixels(source);
-    ASSERT_EQ(written.width, c.width) << c.name;
-    ASSERT_EQ(written.height, c.height) << c.name;
-    ASSERT_EQ(upright.width, c.width) << c.name;
-    int differing = 0;
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        const bool near =
-            PixelNear(written, x, y, upright.at(x, y, 0), upright.at(x, y, 1), upright.at(x, y, 2));
-        differing += near ? 0 : 1;
-      }
-    }
-    EXPECT_EQ(differing, 0) << c.name;
+    EXPECT_EQ(builder_.photos[index].image_width, cases[i].width);
+    EXPECT_EQ(builder_.photos[index].image_height, cases[i].height);
+    ExpectTurnedAsLibvipsTurnsIt(sources[i], written, cases[i].width, cases[i].height);
   }
 }
 

@@ -9,6 +9,7 @@
 // file holds is bounded by what it claims.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/style_settings.h"
 #include "tests/support/child_values.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/test_photos.h"
 #include "tests/support/test_support.h"
 
 namespace album {
@@ -123,6 +125,10 @@ const PhotoKind kKinds[] = {
      [](const auto& path) {
        Pattern(4000, 3000).pngsave((path + ".whole").c_str());
        test::WriteFile(path, test::ReadFile(path + ".whole").substr(0, 64 * 1024));
+     }},
+    {"phone HEIC of 12 MP in tiles", "photo.heic",
+     [](const auto& path) {
+       std::filesystem::copy_file(test::TestPhotoPath(test::photos::kPhoneHeic), path);
      }},
 };
 
