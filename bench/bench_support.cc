@@ -125,4 +125,18 @@ int RunMeasured(int argc, char** argv) {
   return 0;
 }
 
+std::string ConfigurationXml(const std::vector<std::string>& photos) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection title=\"Bench\" desc=\"\">\n";
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    xml += "  <photo title=\"Photo " + std::to_string(i) + "\" path=\"" + photos[i] + "\"/>\n";
+  }
+  xml += "  <style photo_quality=\"" + std::to_string(kQuality) + "\" thumb_width=\"" +
+         std::to_string(kThumbWidth) + "\" thumb_height=\"" + std::to_string(kThumbHeight) +
+         "\" thumb_type=\"1\" thumb_style=\"1\" table_columns=\"4\" table_rows=\"3\""
+         " table_width=\"180\" table_height=\"140\" back_color=\"16777215\""
+         " thumb_back_color=\"16777215\"/>\n</collection>\n";
+  return xml;
+}
+
 }  // namespace album::bench

@@ -16,6 +16,10 @@ inline constexpr int kThumbHeight = 120;
 
 inline constexpr double kMiB = 1024.0 * 1024.0;
 
+// A collection of `photos` (their paths) styled with the settings above,
+// thumbnails in a table: the configuration every whole-run benchmark runs.
+std::string ConfigurationXml(const std::vector<std::string>& photos);
+
 // A scratch folder for what the benchmarks write, made once per process and
 // removed at exit.
 const std::filesystem::path& ScratchFolder();

@@ -159,6 +159,17 @@ class RunLedger::Heartbeat {
   std::thread thread_;
 };
 
+std::unique_ptr<RunLedger> RunLedger::InSlotOf(int fd, const Settings& settings,
+                                               std::function<std::int64_t()> holding) {
+  if (fd < 0) return nullptr;
+  const int slot = TakeSlot(fd);
+  if (slot < 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<RunLedger>(new RunLedger(fd, slot, settings, std::move(holding)));
+}
+
 std::unique_ptr<RunLedger> RunLedger::Join(const std::string& groupFolder, const Settings& settings,
                                            std::function<std::int64_t()> holding) {
   struct stat group {};
@@ -169,25 +180,13 @@ std::unique_ptr<RunLedger> RunLedger::Join(const std::string& groupFolder, const
       "memory-group-" + std::to_string(group.st_dev) + "-" + std::to_string(group.st_ino);
   const int fd = OpenLedgerFile(folder, name.c_str());
   close(folder);
-  if (fd < 0) return nullptr;
-  const int slot = TakeSlot(fd);
-  if (slot < 0) {
-    close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<RunLedger>(new RunLedger(fd, slot, settings, std::move(holding)));
+  return InSlotOf(fd, settings, std::move(holding));
 }
 
 std::unique_ptr<RunLedger> RunLedger::JoinFile(const std::string& file, const Settings& settings,
                                                std::function<std::int64_t()> holding) {
   const int fd = OpenLedgerFile(AT_FDCWD, file.c_str());
-  if (fd < 0) return nullptr;
-  const int slot = TakeSlot(fd);
-  if (slot < 0) {
-    close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<RunLedger>(new RunLedger(fd, slot, settings, std::move(holding)));
+  return InSlotOf(fd, settings, std::move(holding));
 }
 
 RunLedger::RunLedger(int fd, int slot, const Settings& settings,

@@ -78,6 +78,10 @@ class RunLedger {
   class Heartbeat;
 
   RunLedger(int fd, int slot, const Settings& settings, std::function<std::int64_t()> holding);
+  // The run in a free slot of the ledger open at `fd` (taken over), or
+  // nullptr, with `fd` closed, where it is not open or has no free slot.
+  static std::unique_ptr<RunLedger> InSlotOf(int fd, const Settings& settings,
+                                             std::function<std::int64_t()> holding);
   bool Lock();
   void Unlock();
   std::vector<SiblingRun> ReadOthers() const;
